@@ -1,0 +1,233 @@
+#include "app/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/windows/DetailedHelpFrame.h"
+#include "app/windows/PrintingStatusWindow.h"
+#include "app/windows/SimpleHelpFrame.h"
+#include "engine/CustomPrinters.h"
+#include "platform/Application.h"
+#include "platform/IniFile.h"
+#include "platform/Printer.h"
+#include "platform/QueueDevice.h"
+
+namespace {
+
+const QString SettingsFileName = QStringLiteral("KRB-PlayByMail.INI");
+const QString SettingsSection = QStringLiteral("PRINTING_INFORMATION");
+
+// What a print job shows while it runs: the page in the status window, the main window disabled.
+class WindowProgress : public CustomPrinters::PrintJobWindows {
+ public:
+  void SetStatusText(const std::string& text) override {
+    if (!PrintingStatusForm) return;
+    PrintingStatusForm->Label1->setText(QString::fromStdString(text));
+    PrintingStatusForm->Label1->adjustSize();
+  }
+  void ShowStatus() override {
+    if (PrintingStatusForm) PrintingStatusForm->ShowAndFocus();
+  }
+  void HideStatus() override {
+    if (PrintingStatusForm) PrintingStatusForm->hide();
+  }
+  void DisableMainWindow() override {
+    if (Form1) Form1->setEnabled(false);
+  }
+  void EnableMainWindow() override {
+    if (!Form1) return;
+    Form1->setEnabled(true);
+    Form1->activateWindow();
+    Form1->setFocus();
+  }
+};
+
+WindowProgress TheWindowProgress;
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& geometry) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setGeometry(geometry);
+  // Enter presses the focused button; no button is the default one.
+  button->setAutoDefault(true);
+  return button;
+}
+
+}  // namespace
+
+bool TOpenDialog::Execute(QWidget* parent) {
+  DialogSeam::OpenFileRequest request{FileName, Filter, InitialDir};
+  if (!Application()->Dialogs().OpenFile(parent, request)) return false;
+  FileName = request.FileName;
+  return true;
+}
+
+bool TPrintDialog::Execute(QWidget* parent) {
+  return Application()->Dialogs().Print(parent, Printer);
+}
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  Form1 = this;
+  if (!Application()->MainForm) Application()->MainForm = this;
+  setObjectName("Form1");
+  setWindowTitle("Print Game Turn");
+  setFixedSize(433, 105);
+  setFont(QFont("MS Sans Serif", 8));
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+
+  MDateTime1 = new MDateTime(this);
+  MDateTime1->SetDay(4);
+  MDateTime1->SetMonth(9);
+  MDateTime1->SetYear(2000);
+  MDateTime1->SetHour(10);
+  MDateTime1->SetMinute(43);
+  MDateTime1->SetSec(39);
+  MDateTime1->SetMSec(687);
+
+  Button1 = MakeButton(this, "Button1", "Simple Instructions", QRect(288, 40, 139, 25));
+  Button2 = MakeButton(this, "Button2", "Detailed Instructions", QRect(286, 72, 139, 25));
+  BitBtn1 = MakeButton(this, "BitBtn1", "Process", QRect(8, 40, 127, 57));
+  QFont processFont("MS Sans Serif", 10);
+  processFont.setBold(true);
+  BitBtn1->setFont(processFont);
+  QPalette processPalette = BitBtn1->palette();
+  processPalette.setColor(QPalette::ButtonText, QColor(0, 128, 0));
+  BitBtn1->setPalette(processPalette);
+  InputFilename = new QLineEdit(this);
+  InputFilename->setObjectName("InputFilename");
+  InputFilename->setGeometry(8, 8, 400, 21);
+  Button3 = MakeButton(this, "Button3", "...", QRect(408, 8, 21, 21));
+
+  setTabOrder(Button1, Button2);
+  setTabOrder(Button2, BitBtn1);
+  setTabOrder(BitBtn1, InputFilename);
+  setTabOrder(InputFilename, Button3);
+
+  auto guarded = [this](void (TForm1::*handler)()) {
+    return [this, handler] { Application()->Guard([&] { (this->*handler)(); }); };
+  };
+  connect(Button1, &QPushButton::clicked, this, guarded(&TForm1::Button1Click));
+  connect(Button2, &QPushButton::clicked, this, guarded(&TForm1::Button2Click));
+  connect(BitBtn1, &QPushButton::clicked, this, guarded(&TForm1::BitBtn1Click));
+  connect(Button3, &QPushButton::clicked, this, guarded(&TForm1::Button3Click));
+
+  DeviceForPrinter = [](const QPrinter& printer) -> std::unique_ptr<PrintDevice> {
+    return std::make_unique<QueueDevice>(printer);
+  };
+  CustomPrinters::SetPrintJobWindows(&TheWindowProgress);
+  Application()->Guard([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+  CustomPrinters::SetPrintJobWindows(nullptr);
+  if (Application()->MainForm == this) Application()->MainForm = nullptr;
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::FormCreate() {
+  TIniFile settings(SettingsFileName);
+  InputFilename->setText(settings.ReadString(SettingsSection, "PrevFilename", ""));
+  const int32_t x = settings.ReadInteger(SettingsSection, "StartXPos", -1);
+  const int32_t y = settings.ReadInteger(SettingsSection, "StartYPos", -1);
+  if (x != -1 && y != -1) {
+    move(x, y);
+    SetPlacementAsDesigned();
+  }
+}
+
+void TForm1::FormClose() {
+  TIniFile settings(SettingsFileName);
+  settings.WriteString(SettingsSection, "PrevFilename", InputFilename->text());
+  // The position of the normal state, also when the window closes minimised.
+  const QRect normal = isMinimized() ? normalGeometry() : QRect(pos(), size());
+  settings.WriteInteger(SettingsSection, "StartXPos", normal.left());
+  settings.WriteInteger(SettingsSection, "StartYPos", normal.top());
+}
+
+void TForm1::FormShow() {
+  QFile simple(":/help/SimpleHelp.rtf");
+  QFile detailed(":/help/DetailedHelp.rtf");
+  simple.open(QIODevice::ReadOnly);
+  detailed.open(QIODevice::ReadOnly);
+  Form2->RichEdit2->Clear();
+  Form2->RichEdit2->LoadFromStream(simple);
+  Form3->RichEdit1->Clear();
+  Form3->RichEdit1->LoadFromStream(detailed);
+}
+
+void TForm1::Button1Click() {
+  if (Form2->isVisible()) {
+    Form2->activateWindow();
+    Form2->raise();
+    return;
+  }
+  if (Form3->isVisible()) Form3->hide();
+  Form2->show();
+  Form2->raise();
+  Form2->activateWindow();
+}
+
+void TForm1::Button2Click() {
+  if (Form3->isVisible()) {
+    Form3->activateWindow();
+    Form3->raise();
+    return;
+  }
+  if (Form2->isVisible()) Form2->hide();
+  Form3->show();
+  Form3->raise();
+  Form3->activateWindow();
+}
+
+void TForm1::Button3Click() {
+  if (!InputFilename->text().isEmpty()) GetInputFilename.FileName = InputFilename->text();
+  if (GetInputFilename.Execute(this)) InputFilename->setText(GetInputFilename.FileName);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Restoring from minimised is no showing of the window.
+  if (event->spontaneous()) return;
+  if (PlacementCentred) CentreOnScreen();
+  Application()->Guard([this] { FormShow(); });
+  if (!FocusPlaced) {
+    FocusPlaced = true;
+    Button1->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void TForm1::CentreOnScreen() {
+  PlacementCentred = false;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QSize frame = frameGeometry().size().expandedTo(size());
+  const QRect area = screen->geometry();
+  move(std::max(0, (area.width() - frame.width()) / 2),
+       std::max(0, (area.height() - frame.height()) / 2));
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // A save that fails is reported, and the window closes all the same.
+  Application()->Guard([this] { FormClose(); });
+  event->accept();
+  for (QWidget* other : {static_cast<QWidget*>(PrintingStatusForm), static_cast<QWidget*>(Form2),
+                         static_cast<QWidget*>(Form3)})
+    if (other) other->hide();
+  QWidget::closeEvent(event);
+}
+
+QString TForm1::ReportFileName() const { return InputFilename->text(); }
+
+bool TForm1::RunPrintDialog() {
+  if (!PrintDialog1.Execute(this)) return false;
+  Printer()->SetDevice(DeviceForPrinter(PrintDialog1.Printer));
+  return true;
+}
+
+void TForm1::ShowMessage(const QString& text) { Application()->ShowMessage(text); }

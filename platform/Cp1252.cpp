@@ -1,0 +1,26 @@
+#include "platform/Cp1252.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<char16_t, 32> HighControlRow = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98
+};
+
+}  // namespace
+
+char16_t Cp1252ToUnicode(uint8_t byte) {
+  if (byte >= 0x80 && byte <= 0x9F) return HighControlRow[byte - 0x80];
+  return byte;
+}
+
+QString Cp1252ToQString(std::string_view bytes) {
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (char c : bytes) *out++ = QChar(Cp1252ToUnicode(static_cast<uint8_t>(c)));
+  return text;
+}

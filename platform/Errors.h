@@ -1,0 +1,27 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// An error whose message is meant for the user: the application's error box shows it.
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Input-output failures carry the system's error number alongside the text.
+class EInOutError : public Exception {
+ public:
+  EInOutError(const std::string& message, int errorCode) : Exception(message), ErrorCode(errorCode) {}
+  int ErrorCode;
+};
+
+class EPrinter : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EIniFileException : public Exception {
+ public:
+  using Exception::Exception;
+};

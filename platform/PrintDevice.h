@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class TFontStyle : uint8_t { fsBold = 1, fsUnderline = 2 };
+constexpr TFontStyle fsBold = TFontStyle::fsBold;
+constexpr TFontStyle fsUnderline = TFontStyle::fsUnderline;
+
+// A set of TFontStyle values, as the canvas font's Style property holds it.
+class TFontStyles {
+ public:
+  constexpr TFontStyles() = default;
+  constexpr TFontStyles(TFontStyle s) : Bits(static_cast<uint8_t>(s)) {}
+  constexpr bool Contains(TFontStyle s) const { return Bits & static_cast<uint8_t>(s); }
+  constexpr TFontStyles operator+(TFontStyles o) const { return FromBits(Bits | o.Bits); }
+  constexpr TFontStyles operator-(TFontStyles o) const { return FromBits(Bits & ~o.Bits); }
+  constexpr bool operator==(const TFontStyles&) const = default;
+  constexpr uint8_t ToBits() const { return Bits; }
+  static constexpr TFontStyles FromBits(uint8_t b) {
+    TFontStyles s;
+    s.Bits = b & 3;
+    return s;
+  }
+
+ private:
+  uint8_t Bits = 0;
+};
+
+struct FontSpec {
+  std::string Name;
+  int Size = 0;  // points
+  TFontStyles Style;
+  bool operator==(const FontSpec&) const = default;
+};
+
+// Whole device units, as the measuring functions report them: every byte advances by its own
+// rounded width, so the extent of a run is the sum of its bytes' advances.
+struct FontMetrics {
+  std::array<int32_t, 256> Advance{};
+  int32_t Height = 0;  // cell height: ascent + descent
+  int32_t Ascent = 0;
+  int32_t AveCharWidth = 0;
+};
+
+// What draws the pages: the recorder, a PDF file, or a print queue. TPrinter owns one and keeps
+// the document state; a device only has to do its own work.
+class PrintDevice {
+ public:
+  virtual ~PrintDevice() = default;
+  virtual int32_t PageWidth() const = 0;
+  virtual int32_t PageHeight() const = 0;
+  virtual void BeginDoc(const std::string& title) = 0;
+  virtual void NewPage() = 0;
+  virtual void EndDoc() = 0;
+  // Drops a document that failed half-way; must not throw.
+  virtual void AbortDoc() noexcept = 0;
+  virtual FontMetrics Metrics(const FontSpec& font) = 0;
+  // Top-left of the first character cell at (x, y); glyphs placed by metrics' advances.
+  virtual void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
+                       std::string_view bytes) = 0;
+};

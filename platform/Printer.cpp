@@ -1,0 +1,182 @@
+#include "platform/Printer.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <thread>
+
+#include "platform/Errors.h"
+
+namespace {
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void ProcessPendingEvents() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+constexpr int64_t AbortProcIntervalMs = 50;
+
+std::function<void(uint32_t)>& SleepFunction() {
+  static std::function<void(uint32_t)> sleeper;
+  return sleeper;
+}
+
+std::unique_ptr<TPrinter>& ThePrinter() {
+  static std::unique_ptr<TPrinter> printer;
+  return printer;
+}
+
+// A device may hold Qt objects that must go before the application object does.
+void ReleasePrinterDevice() {
+  if (auto& printer = ThePrinter()) {
+    printer->Abort();
+    printer->SetDevice(nullptr);
+  }
+}
+
+}  // namespace
+
+// --- TCanvas ---
+
+HDC TCanvas::Handle() {
+  if (!Owner.Printing()) throw EPrinter("Printer is not printing");
+  return this;
+}
+
+const FontMetrics& TCanvas::CurrentMetrics() {
+  Handle();
+  // Underline does not change the metrics, so it is not part of the key.
+  const bool bold = Font.Style.Contains(fsBold);
+  const std::pair<std::string, int> key{Font.Name, Font.Size * 2 + (bold ? 1 : 0)};
+  auto it = MetricsCache.find(key);
+  if (it == MetricsCache.end()) {
+    const FontSpec spec{Font.Name, Font.Size, bold ? TFontStyles{fsBold} : TFontStyles{}};
+    it = MetricsCache.emplace(key, Owner.Device()->Metrics(spec)).first;
+  }
+  return it->second;
+}
+
+// --- TPrinter ---
+
+TPrinter::TPrinter() : Canvas(*this) {}
+
+TPrinter::~TPrinter() { Abort(); }
+
+static PrintDevice& RequireDevice(PrintDevice* device) {
+  if (!device) throw EPrinter("No printer is selected");
+  return *device;
+}
+
+int32_t TPrinter::PageWidth() const { return RequireDevice(Dev.get()).PageWidth(); }
+
+int32_t TPrinter::PageHeight() const { return RequireDevice(Dev.get()).PageHeight(); }
+
+void TPrinter::BeginDoc() {
+  if (DocOpen) throw EPrinter("Printer is already printing");
+  PrintDevice& device = RequireDevice(Dev.get());
+  // Fonts may measure differently on the next device or paper.
+  Canvas.MetricsCache.clear();
+  device.BeginDoc(Title);
+  DocOpen = true;
+  LastAbortProcMs = NowMs();
+}
+
+void TPrinter::NewPage() {
+  if (!DocOpen) throw EPrinter("Printer is not printing");
+  Dev->NewPage();
+  CallAbortProc();
+}
+
+void TPrinter::EndDoc() {
+  if (!DocOpen) throw EPrinter("Printer is not printing");
+  try {
+    Dev->EndDoc();
+  } catch (...) {
+    // A document that could not be ended is dropped, so the next one can begin.
+    DocOpen = false;
+    Dev->AbortDoc();
+    throw;
+  }
+  DocOpen = false;
+}
+
+void TPrinter::Abort() noexcept {
+  if (!DocOpen) return;
+  DocOpen = false;
+  Dev->AbortDoc();
+}
+
+void TPrinter::SetDevice(std::unique_ptr<PrintDevice> device) {
+  if (DocOpen) throw EPrinter("The printer cannot be changed while it is printing");
+  Dev = std::move(device);
+  Canvas.MetricsCache.clear();
+}
+
+void TPrinter::CallAbortProc() {
+  LastAbortProcMs = NowMs();
+  if (AbortProc)
+    AbortProc();
+  else
+    ProcessPendingEvents();
+}
+
+void TPrinter::CallAbortProcIfDue() {
+  if (NowMs() - LastAbortProcMs >= AbortProcIntervalMs) CallAbortProc();
+}
+
+TPrinter* Printer() {
+  auto& printer = ThePrinter();
+  if (!printer) {
+    printer = std::make_unique<TPrinter>();
+    if (QCoreApplication::instance()) qAddPostRoutine(ReleasePrinterDevice);
+  }
+  return printer.get();
+}
+
+// --- the three text functions ---
+
+bool GetTextExtentPointA(HDC dc, const char* text, int count, SIZE* size) {
+  if (!dc || !size || count < 0 || (count > 0 && !text)) return false;
+  const FontMetrics& metrics = dc->CurrentMetrics();
+  int64_t width = 0;
+  for (int i = 0; i < count; ++i) width += metrics.Advance[static_cast<unsigned char>(text[i])];
+  size->cx = static_cast<int32_t>(width);
+  size->cy = metrics.Height;
+  return true;
+}
+
+bool TextOutA(HDC dc, int x, int y, const char* text, int count) {
+  if (!dc || (count > 0 && !text)) return false;
+  const FontMetrics& metrics = dc->CurrentMetrics();
+  if (count <= 0) return true;
+  PrintDevice& device = *dc->Owner.Device();
+  device.TextOut(dc->Font.Spec(), metrics, x, y, std::string_view(text, count));
+  dc->Owner.CallAbortProcIfDue();
+  return true;
+}
+
+bool GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
+  if (!dc || !metrics) return false;
+  const FontMetrics& m = dc->CurrentMetrics();
+  metrics->tmHeight = m.Height;
+  metrics->tmAscent = m.Ascent;
+  metrics->tmDescent = m.Height - m.Ascent;
+  metrics->tmAveCharWidth = m.AveCharWidth;
+  return true;
+}
+
+// --- Sleep ---
+
+void Sleep(uint32_t milliseconds) {
+  if (auto& sleeper = SleepFunction()) {
+    sleeper(milliseconds);
+    return;
+  }
+  ProcessPendingEvents();
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void SetSleepFunction(std::function<void(uint32_t)> sleeper) { SleepFunction() = std::move(sleeper); }

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/PrintDevice.h"
+
+class TPrinter;
+class TCanvas;
+
+class TFont {
+ public:
+  std::string Name;
+  int Size = 10;
+  TFontStyles Style;
+  FontSpec Spec() const { return FontSpec{Name, Size, Style}; }
+};
+
+enum class TBrushStyle { bsSolid, bsClear };
+constexpr TBrushStyle bsSolid = TBrushStyle::bsSolid;
+constexpr TBrushStyle bsClear = TBrushStyle::bsClear;
+
+struct TBrush {
+  TBrushStyle Style = bsSolid;
+};
+
+// The device context that the three text functions take: the canvas itself.
+using HDC = TCanvas*;
+
+class TCanvas {
+ public:
+  TFont Font;
+  TBrush Brush;
+  // Valid only while a document is open; raises otherwise.
+  HDC Handle();
+
+  // Metrics of the current font, cached per font for the length of a document.
+  const FontMetrics& CurrentMetrics();
+
+ private:
+  friend class TPrinter;
+  friend bool TextOutA(HDC dc, int x, int y, const char* text, int count);
+  explicit TCanvas(TPrinter& owner) : Owner(owner) {}
+  TPrinter& Owner;
+  std::map<std::pair<std::string, int>, FontMetrics> MetricsCache;  // key: name, size*2+bold
+};
+
+class TPrinter {
+ public:
+  TPrinter();
+  ~TPrinter();
+
+  std::string Title;
+  TCanvas Canvas;
+
+  int32_t PageWidth() const;
+  int32_t PageHeight() const;
+  bool Printing() const { return DocOpen; }
+  void BeginDoc();
+  void NewPage();
+  void EndDoc();
+  // Ends a document that failed half-way without sending it anywhere; harmless with none open.
+  void Abort() noexcept;
+
+  // The device that the next document goes to. Replacing it while a document is open is refused.
+  void SetDevice(std::unique_ptr<PrintDevice> device);
+  PrintDevice* Device() const { return Dev.get(); }
+
+  // Called while the surface works, as a printer's abort procedure, so windows repaint.
+  // An empty proc restores the default, which dispatches pending Qt events.
+  void SetAbortProc(std::function<void()> proc) { AbortProc = std::move(proc); }
+  void CallAbortProc();
+  // Drawing calls this often; the abort procedure runs at most every 50 ms from here.
+  void CallAbortProcIfDue();
+
+ private:
+  std::unique_ptr<PrintDevice> Dev;
+  bool DocOpen = false;
+  std::function<void()> AbortProc;
+  int64_t LastAbortProcMs = -1;
+};
+
+// The one printer of the program.
+TPrinter* Printer();
+
+struct SIZE {
+  int32_t cx = 0;
+  int32_t cy = 0;
+};
+
+struct TEXTMETRICA {
+  int32_t tmHeight = 0;
+  int32_t tmAscent = 0;
+  int32_t tmDescent = 0;
+  int32_t tmAveCharWidth = 0;
+};
+
+bool GetTextExtentPointA(HDC dc, const char* text, int count, SIZE* size);
+bool TextOutA(HDC dc, int x, int y, const char* text, int count);
+bool GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+
+// Pauses the calling thread; the headless renderer and the tests replace it with nothing.
+void Sleep(uint32_t milliseconds);
+// An empty function restores the default: dispatch pending Qt events, then sleep.
+void SetSleepFunction(std::function<void(uint32_t)> sleeper);

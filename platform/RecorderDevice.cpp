@@ -1,0 +1,121 @@
+#include "platform/RecorderDevice.h"
+
+#include <cstdio>
+#include <iterator>
+
+#include "platform/Errors.h"
+
+namespace {
+// Numbers the same whatever locale the stream carries.
+std::string N(int32_t value) { return std::to_string(value); }
+}  // namespace
+
+std::map<int, RecorderDevice::FixedSize> RecorderDevice::DefaultSizes() {
+  return {{7, {35, 65, 35}}, {10, {50, 95, 50}}, {12, {60, 113, 60}}};
+}
+
+RecorderDevice::RecorderDevice(std::ostream& out, int32_t pageWidth, int32_t pageHeight)
+    : RecorderDevice(out, pageWidth, pageHeight, DefaultSizes()) {}
+
+RecorderDevice::RecorderDevice(std::ostream& out, int32_t pageWidth, int32_t pageHeight,
+                               std::map<int, FixedSize> sizes)
+    : Out(out), Width(pageWidth), Height(pageHeight), Sizes(std::move(sizes)) {
+  if (Sizes.empty()) Sizes = DefaultSizes();
+}
+
+RecorderDevice::RecorderDevice(std::ostream& out, std::unique_ptr<PrintDevice> metricsFrom)
+    : Out(out), MetricsFrom(std::move(metricsFrom)) {}
+
+void RecorderDevice::FailAtCall(int n) {
+  FailAt = n;
+  Calls = 0;
+}
+
+void RecorderDevice::CountCall() {
+  ++Calls;
+  if (FailAt > 0 && Calls == FailAt) throw EPrinter("Printer error");
+}
+
+int32_t RecorderDevice::PageWidth() const { return MetricsFrom ? MetricsFrom->PageWidth() : Width; }
+
+int32_t RecorderDevice::PageHeight() const {
+  return MetricsFrom ? MetricsFrom->PageHeight() : Height;
+}
+
+void RecorderDevice::BeginDoc(const std::string& title) {
+  CountCall();
+  Page = 1;
+  Out << "job " << Quote(title) << ' ' << N(PageWidth()) << ' ' << N(PageHeight()) << '\n';
+  for (int size : {7, 10, 12}) {
+    for (TFontStyles style : {TFontStyles{}, TFontStyles{fsBold}}) {
+      const FontMetrics m = Metrics(FontSpec{"Courier New", size, style});
+      Out << "font " << N(size) << ' ' << StyleName(style) << ' ' << N(m.Advance[' ']) << ' '
+          << N(m.Height) << ' ' << N(m.AveCharWidth) << '\n';
+    }
+  }
+}
+
+void RecorderDevice::NewPage() {
+  CountCall();
+  Out << "page " << N(++Page) << '\n';
+}
+
+void RecorderDevice::EndDoc() {
+  CountCall();
+  Out << "end\n";
+}
+
+void RecorderDevice::AbortDoc() noexcept {}
+
+FontMetrics RecorderDevice::Metrics(const FontSpec& font) {
+  if (MetricsFrom) return MetricsFrom->Metrics(font);
+  // An unlisted size measures as the nearest listed one.
+  auto it = Sizes.lower_bound(font.Size);
+  if (it == Sizes.end()) {
+    it = std::prev(Sizes.end());
+  } else if (it != Sizes.begin() && it->first != font.Size) {
+    auto below = std::prev(it);
+    if (font.Size - below->first <= it->first - font.Size) it = below;
+  }
+  const FixedSize& fixed = it->second;
+  FontMetrics m;
+  m.Advance.fill(fixed.Advance);
+  m.Height = fixed.Height;
+  m.Ascent = fixed.Height * 4 / 5;
+  m.AveCharWidth = fixed.AveCharWidth;
+  return m;
+}
+
+void RecorderDevice::TextOut(const FontSpec& font, const FontMetrics&, int32_t x, int32_t y,
+                             std::string_view bytes) {
+  CountCall();
+  Out << "text " << N(x) << ' ' << N(y) << ' ' << N(font.Size) << ' ' << StyleName(font.Style)
+      << ' ' << Quote(bytes) << '\n';
+}
+
+std::string RecorderDevice::Quote(std::string_view bytes) {
+  std::string quoted = "\"";
+  for (unsigned char c : bytes) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(c);
+    } else if (c < 0x20 || c > 0x7E) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      quoted += hex;
+    } else {
+      quoted += static_cast<char>(c);
+    }
+  }
+  quoted += '"';
+  return quoted;
+}
+
+const char* RecorderDevice::StyleName(TFontStyles style) {
+  const bool bold = style.Contains(fsBold);
+  const bool underline = style.Contains(fsUnderline);
+  if (bold && underline) return "bold+underline";
+  if (bold) return "bold";
+  if (underline) return "underline";
+  return "regular";
+}

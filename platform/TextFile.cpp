@@ -1,0 +1,184 @@
+#include "platform/TextFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Errors.h"
+
+namespace {
+
+constexpr size_t BlockSize = 256 * 1024;
+constexpr char EndOfFileMark = 26;
+
+[[noreturn]] void RaiseIoError(int error) {
+  throw EInOutError("I/O error " + std::to_string(error), error);
+}
+
+[[noreturn]] void RaiseOpenError(const QByteArray& path, int error) {
+  switch (error) {
+    case ENOENT: {
+      // A missing folder is a bad name, not a missing file.
+      const auto slash = path.lastIndexOf('/');
+      if (slash > 0) {
+        struct stat st {};
+        if (::stat(path.left(slash).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+          throw EInOutError("Invalid filename", error);
+      }
+      throw EInOutError("File not found", error);
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+      throw EInOutError("Invalid filename", error);
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      throw EInOutError("File access denied", error);
+    default:
+      RaiseIoError(error);
+  }
+}
+
+ssize_t ReadRetrying(int fd, char* buffer, size_t size) {
+  ssize_t got;
+  do {
+    got = ::read(fd, buffer, size);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+}  // namespace
+
+TTextFile::TTextFile(const QString& fileName) : FileName(fileName) { Open(); }
+
+TTextFile::~TTextFile() { Close(); }
+
+std::unique_ptr<TTextFile> TTextFile::OpenStandardInput() {
+  std::unique_ptr<TTextFile> file(new TTextFile);
+  const QByteArray folder = QFile::encodeName(QDir::tempPath());
+  int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    // File systems without O_TMPFILE: a named file, unlinked at once.
+    QByteArray pattern = folder + "/zazovuvivi-XXXXXX";
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) RaiseIoError(errno);
+    ::unlink(pattern.constData());
+  }
+  file->Fd = fd;
+
+  auto block = std::make_unique<char[]>(BlockSize);
+  for (;;) {
+    const ssize_t got = ReadRetrying(STDIN_FILENO, block.get(), BlockSize);
+    if (got < 0) RaiseIoError(errno);
+    if (got == 0) break;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(fd, block.get() + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) RaiseIoError(errno);
+      done += put;
+    }
+  }
+  file->Buffer = std::move(block);
+  file->Reset();
+  return file;
+}
+
+void TTextFile::Open() {
+  const QByteArray path = QFile::encodeName(FileName);
+  // A name with a NUL in it would silently name another file.
+  if (path.isEmpty() || path.contains('\0')) throw EInOutError("Invalid filename", EINVAL);
+  int fd;
+  do {
+    fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) RaiseOpenError(path, errno);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    RaiseOpenError(path, EISDIR);
+  }
+  Fd = fd;
+  if (!Buffer) Buffer = std::make_unique<char[]>(BlockSize);
+  Pos = Len = 0;
+  AtEnd = false;
+}
+
+void TTextFile::Close() {
+  if (Fd >= 0) ::close(Fd);
+  Fd = -1;
+  Pos = Len = 0;
+  AtEnd = true;
+}
+
+void TTextFile::Reset() {
+  if (FileName.isEmpty()) {
+    if (::lseek(Fd, 0, SEEK_SET) < 0) RaiseIoError(errno);
+    Pos = Len = 0;
+    AtEnd = false;
+    return;
+  }
+  Close();
+  Open();
+}
+
+bool TTextFile::Fill() {
+  if (Pos < Len) return true;
+  if (AtEnd) return false;
+  const ssize_t got = ReadRetrying(Fd, Buffer.get(), BlockSize);
+  if (got < 0) RaiseIoError(errno);
+  Pos = 0;
+  Len = static_cast<size_t>(got);
+  if (got == 0) AtEnd = true;
+  return got > 0;
+}
+
+bool TTextFile::Eof() {
+  if (Fd < 0) RaiseIoError(EBADF);
+  if (!Fill()) return true;
+  if (Buffer[Pos] == EndOfFileMark) AtEnd = true;
+  return AtEnd;
+}
+
+void TTextFile::ReadLn(std::string& line) {
+  if (Fd < 0) RaiseIoError(EBADF);
+  line.clear();
+  while (Fill()) {
+    const char* start = Buffer.get() + Pos;
+    const size_t available = Len - Pos;
+    const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', available));
+    size_t take = lineFeed ? static_cast<size_t>(lineFeed - start) : available;
+    const auto* mark = static_cast<const char*>(std::memchr(start, EndOfFileMark, take));
+    if (mark) take = static_cast<size_t>(mark - start);
+
+    // Carriage returns never reach the line: the one before LF is part of the line end, any
+    // other is dropped.
+    for (const char* p = start; p < start + take;) {
+      const auto* cr = static_cast<const char*>(std::memchr(p, '\r', start + take - p));
+      const char* stop = cr ? cr : start + take;
+      line.append(p, static_cast<size_t>(stop - p));
+      p = cr ? cr + 1 : stop;
+    }
+    Pos += take;
+    if (mark) {
+      // Nothing after byte 26 is read; it stays where it is so Eof keeps saying so.
+      AtEnd = true;
+      return;
+    }
+    if (lineFeed) {
+      ++Pos;
+      return;
+    }
+  }
+}
+
+std::string TTextFile::ReadLn() {
+  std::string line;
+  ReadLn(line);
+  return line;
+}

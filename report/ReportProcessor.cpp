@@ -1,0 +1,272 @@
+#include "report/ReportProcessor.h"
+
+#include "engine/CustomPrinters.h"
+#include "platform/Printer.h"
+#include "platform/TextFile.h"
+#include "report/ReportNumber.h"
+
+namespace {
+
+const QString NoFileNameMessage = QStringLiteral("You have not assigned a filename!");
+const QString CorruptFileMessage = QStringLiteral(
+    "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM to "
+    "get a new copy of the item.");
+
+constexpr std::string_view Marker = "STARTREP";
+
+// Ends a print job that a failure left open: the document is dropped and the windows put back.
+class PrintJobGuard {
+ public:
+  explicit PrintJobGuard(bool& jobOpen) : JobOpen(jobOpen) {}
+  ~PrintJobGuard() {
+    if (JobOpen) {
+      JobOpen = false;
+      CustomPrinters::AbortPrintJob();
+    }
+  }
+  PrintJobGuard(const PrintJobGuard&) = delete;
+  PrintJobGuard& operator=(const PrintJobGuard&) = delete;
+
+ private:
+  bool& JobOpen;
+};
+
+bool Contains(std::string_view text, std::string_view pattern) {
+  return text.find(pattern) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::unique_ptr<TTextFile> TReportProcessor::OpenReportFile(const QString& fileName) {
+  return std::make_unique<TTextFile>(fileName);
+}
+
+void TReportProcessor::BitBtn1Click() {
+  const QString fileName = ReportFileName();
+  if (fileName.isEmpty()) {
+    ShowMessage(NoFileNameMessage);
+    return;
+  }
+  const std::unique_ptr<TTextFile> file = OpenReportFile(fileName);
+  if (!FindDelimiters(*file)) {
+    ShowMessage(CorruptFileMessage);
+    return;
+  }
+
+  PrintJobGuard job(JobOpen);
+  if (!StartPrinting()) return;
+  std::string line;
+  while (!file->Eof()) {
+    file->ReadLn(line);
+    ProcessLine(line);
+  }
+  FinishPrinting();
+  file->Close();
+}
+
+bool TReportProcessor::FindDelimiters(TTextFile& file) {
+  bool found = false;
+  std::string line;
+  while (!found && !file.Eof()) {
+    file.ReadLn(line);
+    const size_t at = line.find(Marker);
+    if (at == std::string::npos || at == 0) continue;
+    OpenDelimiter.assign(1, line[at - 1]);
+    const size_t after = at + Marker.size();
+    CloseDelimiter = after < line.size() ? std::string(1, line[after]) : std::string();
+    found = true;
+  }
+  file.Reset();
+  return found;
+}
+
+bool TReportProcessor::StartPrinting() {
+  if (!RunPrintDialog()) return false;
+  // Armed before the job begins, since BeginPrintJob itself can fail half-way.
+  JobOpen = true;
+  CustomPrinters::BeginPrintJob();
+  SuppressFirstPageBreak = true;
+  PrintingEnabled = false;
+  CommandCarryPending = false;
+  PageBreakPending = false;
+  Printer()->Canvas.Font.Name = "Courier New";
+  CustomPrinters::SetSmallFont();
+  CustomPrinters::SetLeftMargin(50);
+  CustomPrinters::SetTopMargin(50);
+  return true;
+}
+
+void TReportProcessor::FinishPrinting() {
+  CustomPrinters::EndPrintJob();
+  JobOpen = false;
+}
+
+void TReportProcessor::ProcessLine(std::string_view line) {
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    if (CommandCarryPending) {
+      rest = ProcessCommands(rest);
+    } else {
+      rest = PrintLeadingText(rest);
+      if (!rest.empty()) rest = ProcessCommands(rest);
+    }
+  }
+}
+
+void TReportProcessor::ApplyTextRule() {
+  if (!PageBreakPending) return;
+  if (PrintingEnabled) {
+    if (SuppressFirstPageBreak)
+      SuppressFirstPageBreak = false;
+    else
+      CustomPrinters::StartNewPage();
+  }
+  PageBreakPending = false;
+}
+
+void TReportProcessor::ApplyCommandRule() {
+  if (!PageBreakPending) return;
+  if (PrintingEnabled) CustomPrinters::StartNewPage();
+  PageBreakPending = false;
+}
+
+std::string_view TReportProcessor::PrintLeadingText(std::string_view text) {
+  const size_t open = text.find(OpenDelimiter);
+  if (open == std::string_view::npos) {
+    ApplyTextRule();
+    if (PrintingEnabled) CustomPrinters::PrintText(text);
+    return {};
+  }
+  // A line that begins with a command leaves a pending break to that command.
+  if (open > 0) ApplyTextRule();
+  if (PrintingEnabled) CustomPrinters::PrintText(text.substr(0, open));
+  return text.substr(open);
+}
+
+std::string_view TReportProcessor::ProcessCommands(std::string_view text) {
+  std::string_view work = text;
+  if (!CommandCarryPending && !work.starts_with(OpenDelimiter)) return work;
+  for (;;) {
+    if (CommandCarryPending) {
+      std::string joined;
+      joined.reserve(CommandCarry.size() + text.size());
+      joined.append(CommandCarry).append(text);
+      JoinedText = std::move(joined);
+      work = JoinedText;
+      CommandCarryPending = false;
+    }
+    const size_t close =
+        CloseDelimiter.empty() ? std::string_view::npos : work.find(CloseDelimiter);
+    if (close == std::string_view::npos) {
+      // Still open after a second line end, the held text is cut to the length of the line just
+      // read.
+      CommandCarry.assign(work.substr(0, text.size()));
+      CommandCarryPending = true;
+      return {};
+    }
+    const std::string_view segment = work.substr(0, close + CloseDelimiter.size());
+    CarryOutCommand(segment);
+    work.remove_prefix(segment.size());
+    if (work.empty()) return {};
+    if (!work.starts_with(OpenDelimiter)) return work;
+  }
+}
+
+void TReportProcessor::CarryOutCommand(std::string_view segment) {
+  using namespace CustomPrinters;
+  const std::string& o = OpenDelimiter;
+  const std::string& c = CloseDelimiter;
+  auto full = [&](std::string_view letters) {
+    std::string pattern;
+    pattern.reserve(o.size() + letters.size() + c.size());
+    pattern.append(o).append(letters).append(c);
+    return Contains(segment, pattern);
+  };
+  auto prefix = [&](std::string_view letters) {
+    return Contains(segment, std::string(o).append(letters));
+  };
+
+  const bool pageBreak = full("P") || full("DU");
+  if (!pageBreak) ApplyCommandRule();
+
+  if (full("STARTREP")) {
+    PrintingEnabled = true;
+  } else if (prefix("ST")) {
+    DoTabStopsCommand(segment);
+  } else if (full("B")) {
+    SetBold();
+    SetLargeFont();
+  } else if (prefix("L")) {
+    DoAdvanceCommand(segment);
+  } else if (full("C")) {
+    SetSmallFont();
+  } else if (full("Z")) {
+    SetSmallFont();
+    SetBold();
+  } else if (full("T")) {
+    DoTabCommand();
+  } else if (pageBreak) {
+    PageBreakPending = true;
+  } else if (full("U")) {
+    UnderlineOn();
+  } else if (full("UC")) {
+    UnderlineOff();
+  } else if (full("SU")) {
+    RaiseBaseline();
+  } else if (full("SB")) {
+    LowerBaseline();
+  } else if (full("SC")) {
+    ResetBaseline();
+  } else if (full("BX")) {
+    BoxDrawingOn();
+  } else if (full("BC")) {
+    BoxDrawingOff();
+  } else if (full("X")) {
+    SetLargeFont();
+  } else if (full("E")) {
+    SetNormalFont();
+  }
+  // o ":" c and anything unknown: nothing, beyond taking a pending break above.
+}
+
+std::string_view TReportProcessor::UpToClose(std::string_view text) const {
+  if (CloseDelimiter.empty()) return text;
+  return text.substr(0, text.find(CloseDelimiter));
+}
+
+void TReportProcessor::DoAdvanceCommand(std::string_view segment) {
+  const size_t dot = segment.find('.');
+  if (dot == std::string_view::npos) {
+    CustomPrinters::NewLine();
+    return;
+  }
+  const std::string_view parameters = segment.substr(dot + 1);
+  std::string_view height;
+  std::string_view count = "1";
+  const size_t second = parameters.find('.');
+  if (second != std::string_view::npos) {
+    height = parameters.substr(0, second);
+    count = UpToClose(parameters.substr(second + 1));
+  } else {
+    height = UpToClose(parameters);
+  }
+  CustomPrinters::AdvanceLines(ReadNumber(count), ReadNumber(height));
+}
+
+void TReportProcessor::DoTabStopsCommand(std::string_view segment) {
+  CustomPrinters::ClearTabStops();
+  const size_t dot = segment.find('.');
+  if (dot == std::string_view::npos) return;
+  std::string_view list = segment.substr(dot + 1);
+  for (;;) {
+    const size_t next = list.find('.');
+    if (next == std::string_view::npos) {
+      CustomPrinters::AddTabStop(ReadNumber(UpToClose(list)));
+      return;
+    }
+    CustomPrinters::AddTabStop(ReadNumber(list.substr(0, next)));
+    list.remove_prefix(next + 1);
+  }
+}
+
+void TReportProcessor::DoTabCommand() { CustomPrinters::MoveToNextTabStop(); }

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The main job: builds the program, then starts the window program on a machine with a display,
+# or prints the bundled sample report to a PDF on one without.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/app/zazovuvivi
+fi
+mkdir -p out
+build/cli/zazovuvivi-render -o out/sample-report.pdf examples/sample-report.txt
+echo "No display here: the sample report was printed to $PWD/out/sample-report.pdf"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project uses, then configures and builds into build/.
+# Safe to run again: installed packages are left alone and the build is incremental.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  build-essential cmake pkg-config git
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
+  libcups2-dev cups cups-client cups-bsd printer-driver-cups-pdf
+  fonts-liberation2 fontconfig
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb xauth xdotool x11-utils imagemagick librsvg2-bin
+  poppler-utils appstream desktop-file-utils groff-base man-db
+  enscript paps cups-filters hyperfine time
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -q
+  "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# "Courier New" must resolve to the metric-compatible Liberation Mono, or every width changes.
+if ! fc-match "Courier New" | grep -q "Liberation Mono"; then
+  echo "setup: fontconfig does not map Courier New to Liberation Mono" >&2
+  exit 1
+fi
+
+BUILD_DIR=${BUILD_DIR:-build}
+# Until the program is installed, its settings file lives inside the build tree.
+mkdir -p "$BUILD_DIR/settings"
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
+  -DZAZOVUVIVI_SETTINGS_DIR="$PWD/$BUILD_DIR/settings" "$@" >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)"

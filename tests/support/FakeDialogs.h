@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPrinter>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "platform/Application.h"
+
+// Answers the program's modal dialogs in tests and keeps what they were shown.
+class FakeDialogs : public DialogSeam {
+ public:
+  struct Message {
+    QString Caption;
+    QString Text;
+    Icon Kind;
+  };
+  std::vector<Message> Messages;
+  std::vector<OpenFileRequest> OpenRequests;
+  // The next open-file answers: a path confirms, an empty string cancels.
+  std::deque<QString> OpenAnswers;
+  int PrintDialogs = 0;
+  bool PrintAnswer = false;
+  std::function<void(QPrinter&)> OnPrint;
+
+  void MessageBox(QWidget*, const QString& caption, const QString& text, Icon icon) override {
+    Messages.push_back({caption, text, icon});
+  }
+  bool OpenFile(QWidget*, OpenFileRequest& request) override {
+    OpenRequests.push_back(request);
+    if (OpenAnswers.empty()) return false;
+    const QString answer = OpenAnswers.front();
+    OpenAnswers.pop_front();
+    if (answer.isEmpty()) return false;
+    request.FileName = answer;
+    return true;
+  }
+  bool Print(QWidget*, QPrinter& printer) override {
+    ++PrintDialogs;
+    if (OnPrint) OnPrint(printer);
+    return PrintAnswer;
+  }
+
+  // Installs a fresh fake on the application object and returns it (owned there).
+  static FakeDialogs* Install() {
+    auto fake = std::make_unique<FakeDialogs>();
+    FakeDialogs* raw = fake.get();
+    Application()->SetDialogs(std::move(fake));
+    return raw;
+  }
+};

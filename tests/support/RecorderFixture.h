@@ -1,0 +1,131 @@
+#pragma once
+
+// A fixture that prints to the recorder: the print job's trace comes back as lines, the pauses
+// and the window hooks are logged instead of carried out.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/CustomPrinters.h"
+#include "platform/Printer.h"
+#include "platform/RecorderDevice.h"
+
+namespace zvtest {
+
+using Lines = std::vector<std::string>;
+
+// Logs each hook as one entry: "status TEXT", "show status", "hide status", "disable main",
+// "enable main".
+class WindowsLog : public CustomPrinters::PrintJobWindows {
+ public:
+  Lines Calls;
+  void SetStatusText(const std::string& text) override { Calls.push_back("status " + text); }
+  void ShowStatus() override { Calls.push_back("show status"); }
+  void HideStatus() override { Calls.push_back("hide status"); }
+  void DisableMainWindow() override { Calls.push_back("disable main"); }
+  void EnableMainWindow() override { Calls.push_back("enable main"); }
+};
+
+inline Lines SplitLines(const std::string& text) {
+  Lines lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Equal line lists, or a failure that shows both sides one line at a time with the first
+// difference marked.
+inline ::testing::AssertionResult SameLines(const Lines& actual, const Lines& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  auto failure = ::testing::AssertionFailure();
+  size_t first = 0;
+  while (first < actual.size() && first < expected.size() && actual[first] == expected[first])
+    ++first;
+  failure << "first difference at line " << first + 1 << "\n  actual (" << actual.size()
+          << " lines):\n";
+  for (size_t i = 0; i < actual.size(); ++i)
+    failure << (i == first ? "  > " : "    ") << actual[i] << "\n";
+  failure << "  expected (" << expected.size() << " lines):\n";
+  for (size_t i = 0; i < expected.size(); ++i)
+    failure << (i == first ? "  > " : "    ") << expected[i] << "\n";
+  return failure;
+}
+
+class RecorderFixture : public ::testing::Test {
+ protected:
+  // At 600 dpi; 6500 makes a layout unit exactly 2.5 device units, so NewLine moves 90.
+  static constexpr int32_t DefaultPageWidth = 4800;
+  static constexpr int32_t DefaultPageHeight = 6500;
+
+  void SetUp() override {
+    ResetPrinter();
+    CustomPrinters::ResetForTests();
+    CustomPrinters::SetPrintJobWindows(&Windows);
+    SetSleepFunction([this](uint32_t ms) { Sleeps.push_back(ms); });
+    Printer()->SetAbortProc([] {});
+    UseRecorder(DefaultPageWidth, DefaultPageHeight);
+  }
+
+  void TearDown() override {
+    ResetPrinter();
+    CustomPrinters::ResetForTests();
+    SetSleepFunction(nullptr);
+  }
+
+  // A fresh recorder with an empty trace; only between jobs.
+  void UseRecorder(int32_t pageWidth, int32_t pageHeight,
+                   std::map<int, RecorderDevice::FixedSize> sizes = RecorderDevice::DefaultSizes()) {
+    Printer()->SetDevice(nullptr);
+    Out.str({});
+    Out.clear();
+    auto device = std::make_unique<RecorderDevice>(Out, pageWidth, pageHeight, std::move(sizes));
+    RecorderPtr = device.get();
+    Printer()->SetDevice(std::move(device));
+  }
+
+  RecorderDevice& Recorder() { return *RecorderPtr; }
+
+  // Every line written so far.
+  Lines Trace() const { return SplitLines(Out.str()); }
+
+  // The trace without its "job" and "font" lines: what was drawn, the pages and the end.
+  Lines Drawn() const {
+    Lines drawn;
+    for (auto& line : Trace())
+      if (line.rfind("job ", 0) != 0 && line.rfind("font ", 0) != 0) drawn.push_back(line);
+    return drawn;
+  }
+
+  // BeginPrintJob followed by what the processing run does next: 7 point, margins of 50.
+  void BeginJobAsRun(int32_t margin = 50) {
+    CustomPrinters::BeginPrintJob();
+    CustomPrinters::SetSmallFont();
+    CustomPrinters::SetLeftMargin(margin);
+    CustomPrinters::SetTopMargin(margin);
+  }
+
+  WindowsLog Windows;
+  std::vector<uint32_t> Sleeps;
+
+ private:
+  static void ResetPrinter() {
+    TPrinter* printer = Printer();
+    printer->Abort();
+    printer->SetDevice(nullptr);
+    printer->SetAbortProc(nullptr);
+    printer->Title.clear();
+    printer->Canvas.Font = TFont{};
+    printer->Canvas.Brush = TBrush{};
+  }
+
+  std::ostringstream Out;
+  RecorderDevice* RecorderPtr = nullptr;
+};
+
+}  // namespace zvtest

@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/Printer.h"
 #include "platform/QueueDevice.h"
+#include "platform/RichEdit.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TForm1::TForm1(QWidget* parent)
   connect(Button3, &QPushButton::clicked, this, guarded(&TForm1::Button3Click));
 
   DeviceForPrinter = [](const QPrinter& printer) -> std::unique_ptr<PrintDevice> {
-    return std::make_unique<QueueDevice>(printer);
+    return ::DeviceForPrinter(printer);
   };
   CustomPrinters::SetPrintJobWindows(&TheWindowProgress);
   Application()->Guard([this] { FormCreate(); });

@@ -48,7 +48,8 @@ class TForm1 : public QWidget, public TReportProcessor {
   void Button2Click();
   void Button3Click();
 
-  // Where a confirmed print dialog sends the job: the chosen print queue. Tests put a recorder here.
+  // Where a confirmed print dialog sends the job: the chosen print queue. Tests put a recorder
+  // here.
   std::function<std::unique_ptr<PrintDevice>(const QPrinter&)> DeviceForPrinter;
 
   // As-designed placement: shown at its own left and top instead of centred.

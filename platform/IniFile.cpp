@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/Errors.h"
@@ -36,10 +37,10 @@ bool SameName(QByteArrayView raw, const QString& name) {
 // first line of the key, so nothing after that section needs reading.
 struct Location {
   bool SectionFound = false;
-  qsizetype KeyStart = -1;       // the key's line, without its line end
+  qsizetype KeyStart = -1;  // the key's line, without its line end
   qsizetype KeyEnd = -1;
-  QByteArrayView Value;          // trimmed text after the "="
-  qsizetype InsertAt = -1;       // just after the section's last non-blank line
+  QByteArrayView Value;           // trimmed text after the "="
+  qsizetype InsertAt = -1;        // just after the section's last non-blank line
   bool InsertNeedsBreak = false;  // that line is the file's last and has no line end
 };
 
@@ -134,11 +135,11 @@ enum class ReadOutcome { Read, Absent, Failed };
 // user counts as no file, and O_NONBLOCK keeps the open from hanging on a FIFO.
 ReadOutcome ReadRegularFile(const QString& path, QByteArray& contents) {
   contents.clear();
-  const int fd = ::open(QFile::encodeName(path).constData(),
-                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd =
+      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return (errno == ENOENT || errno == ELOOP || errno == ENXIO) ? ReadOutcome::Absent
-                                                                  : ReadOutcome::Failed;
+                                                                 : ReadOutcome::Failed;
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     ::close(fd);
@@ -148,7 +149,7 @@ ReadOutcome ReadRegularFile(const QString& path, QByteArray& contents) {
     ::close(fd);
     return ReadOutcome::Absent;
   }
-  contents.reserve(st.st_size);
+  contents.reserve(std::min<qsizetype>(st.st_size, qsizetype{1} << 24));
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -189,7 +190,7 @@ bool ReplaceFile(const QString& path, const QByteArray& contents) {
   QByteArray temp;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = QFile::encodeName(info.path() + u"/." + info.fileName() + u'.' +
+    temp = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + u'.' +
                              QString::number(QRandomGenerator::global()->generate64(), 36));
     fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) return false;
@@ -203,8 +204,8 @@ bool ReplaceFile(const QString& path, const QByteArray& contents) {
     ::unlink(temp.constData());
     return false;
   }
-  const int dir = ::open(QFile::encodeName(info.path()).constData(),
-                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir =
+      ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);  // the rename is done; this only hurries it to disk
     ::close(dir);
@@ -280,8 +281,7 @@ QString TIniFile::ReadString(const QString& section, const QString& ident,
   return IniValue(contents, section, ident).value_or(defaultValue);
 }
 
-int32_t TIniFile::ReadInteger(const QString& section, const QString& ident,
-                              int32_t defaultValue) {
+int32_t TIniFile::ReadInteger(const QString& section, const QString& ident, int32_t defaultValue) {
   return IniWholeNumber(ReadString(section, ident, QString())).value_or(defaultValue);
 }
 

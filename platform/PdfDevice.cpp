@@ -1,6 +1,5 @@
 #include "platform/PdfDevice.h"
 
-#include <QFileInfo>
 #include <QFont>
 #include <QGlyphRun>
 #include <QPainter>
@@ -34,8 +33,7 @@ std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
 }  // namespace
 
 PdfDevice::PdfDevice(QString fileName, const QPageSize& paper, const QMarginsF& insetPoints)
-    : Target(std::move(fileName)),
-      Layout(InsetLayout(paper, QPageLayout::Portrait, insetPoints)) {}
+    : Target(std::move(fileName)), Layout(InsetLayout(paper, QPageLayout::Portrait, insetPoints)) {}
 
 PdfDevice::PdfDevice(QString fileName, const QPageLayout& layout)
     : Target(std::move(fileName)),
@@ -61,7 +59,7 @@ void PdfDevice::BeginDoc(const std::string& title) {
   auto writer = std::make_unique<QPdfWriter>(file.get());
   writer->setResolution(Resolution);
   writer->setPageLayout(Layout);
-  writer->setTitle(QString::fromUtf8(title.data(), qsizetype(title.size())));
+  writer->setTitle(Cp1252ToQString(title));
   writer->setCreator(QStringLiteral("zazovuvivi"));
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(writer.get())) {
@@ -77,11 +75,13 @@ void PdfDevice::BeginDoc(const std::string& title) {
 
 void PdfDevice::NewPage() {
   if (!Painter) throw EPrinter("No document is being printed");
+  FlushGlyphs();
   if (!Writer->newPage()) throw EPrinter("Cannot start a new page in " + Utf8(Target));
 }
 
 void PdfDevice::EndDoc() {
   if (!Painter) throw EPrinter("No document is being printed");
+  FlushGlyphs();
   const bool drawn = Painter->end();
   Painter.reset();
   Writer.reset();
@@ -98,6 +98,9 @@ void PdfDevice::EndDoc() {
 void PdfDevice::AbortDoc() noexcept { CloseDocument(); }
 
 void PdfDevice::CloseDocument() noexcept {
+  PendingFace = nullptr;
+  PendingGlyphs.clear();
+  PendingPositions.clear();
   if (Painter) Painter->end();
   Painter.reset();
   Writer.reset();
@@ -128,9 +131,9 @@ const PdfDevice::Face& PdfDevice::FaceFor(const FontSpec& font) {
   int glyphCount = 256;
   face.Raw.glyphIndexesForChars(chars.data(), 256, face.Glyphs.data(), &glyphCount);
   std::array<QPointF, 256> advances;
-  face.Raw.advancesForGlyphIndexes(face.Glyphs.data(), advances.data(), 256,
-                                   QRawFont::LayoutFlags(QRawFont::SeparateAdvances |
-                                                         QRawFont::UseDesignMetrics));
+  face.Raw.advancesForGlyphIndexes(
+      face.Glyphs.data(), advances.data(), 256,
+      QRawFont::LayoutFlags(QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics));
   for (int b = 0; b < 256; ++b) face.Metrics.Advance[b] = Whole(advances[b].x());
   face.Metrics.Ascent = Whole(face.Raw.ascent());
   face.Metrics.Height = face.Metrics.Ascent + Whole(face.Raw.descent());
@@ -148,27 +151,34 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
   if (!Painter) throw EPrinter("No document is being printed");
   if (bytes.empty()) return;
   const Face& face = FaceFor(font);
-  QList<quint32> glyphs;
-  QList<QPointF> positions;
-  glyphs.reserve(qsizetype(bytes.size()));
-  positions.reserve(qsizetype(bytes.size()));
+  if (&face != PendingFace) {
+    FlushGlyphs();
+    PendingFace = &face;
+  }
   // Each glyph goes exactly where the caller's measuring put it, never where the PDF
   // engine's own layout would.
-  qreal pen = 0;
+  const qreal baseline = qreal(y) + metrics.Ascent;
+  qreal pen = x;
   for (char c : bytes) {
     const auto b = uint8_t(c);
-    glyphs.append(face.Glyphs[b]);
-    positions.append(QPointF(pen, 0));
+    PendingGlyphs.append(face.Glyphs[b]);
+    PendingPositions.append(QPointF(pen, baseline));
     pen += metrics.Advance[b];
   }
-  QGlyphRun run;
-  run.setRawFont(face.Raw);
-  run.setGlyphIndexes(glyphs);
-  run.setPositions(positions);
-  const qreal baseline = qreal(y) + metrics.Ascent;
-  Painter->drawGlyphRun(QPointF(x, baseline), run);
   if (font.Style.Contains(fsUnderline))
-    Painter->fillRect(
-        QRectF(x, baseline + face.UnderlinePosition - face.LineThickness / 2, pen, face.LineThickness),
-        Qt::black);
+    Painter->fillRect(QRectF(x, baseline + face.UnderlinePosition, pen - x, face.LineThickness),
+                      Qt::black);
+}
+
+void PdfDevice::FlushGlyphs() {
+  if (PendingFace && !PendingGlyphs.isEmpty()) {
+    QGlyphRun run;
+    run.setRawFont(PendingFace->Raw);
+    run.setGlyphIndexes(PendingGlyphs);
+    run.setPositions(PendingPositions);
+    Painter->drawGlyphRun(QPointF(0, 0), run);
+  }
+  PendingFace = nullptr;
+  PendingGlyphs.clear();
+  PendingPositions.clear();
 }

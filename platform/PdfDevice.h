@@ -55,10 +55,11 @@ class PdfDevice : public PrintDevice {
     QRawFont Raw;
     std::array<quint32, 256> Glyphs{};
     FontMetrics Metrics;
-    qreal UnderlinePosition = 0;  // centre of the stroke, below the baseline
+    qreal UnderlinePosition = 0;  // top of the stroke, below the baseline
     qreal LineThickness = 0;
   };
   const Face& FaceFor(const FontSpec& font);
+  void FlushGlyphs();
   void CloseDocument() noexcept;
 
   QString Target;
@@ -68,4 +69,9 @@ class PdfDevice : public PrintDevice {
   std::unique_ptr<QSaveFile> File;
   std::unique_ptr<QPdfWriter> Writer;
   std::unique_ptr<QPainter> Painter;
+  // Glyphs of consecutive runs in one face, drawn as one: the PDF engine's cost is mostly per
+  // drawing call, and a report changes face far less often than it draws a word.
+  const Face* PendingFace = nullptr;
+  QList<quint32> PendingGlyphs;
+  QList<QPointF> PendingPositions;
 };

@@ -53,8 +53,8 @@ const FontMetrics& TCanvas::CurrentMetrics() {
   const std::pair<std::string, int> key{Font.Name, Font.Size * 2 + (bold ? 1 : 0)};
   auto it = MetricsCache.find(key);
   if (it == MetricsCache.end()) {
-    const FontSpec spec{Font.Name, Font.Size, bold ? TFontStyles{fsBold} : TFontStyles{}};
-    it = MetricsCache.emplace(key, Owner.Device()->Metrics(spec)).first;
+    const FontSpec measured{Font.Name, Font.Size, bold ? TFontStyles{fsBold} : TFontStyles{}};
+    it = MetricsCache.emplace(key, Owner.Device()->Metrics(measured)).first;
   }
   return it->second;
 }
@@ -179,4 +179,6 @@ void Sleep(uint32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void SetSleepFunction(std::function<void(uint32_t)> sleeper) { SleepFunction() = std::move(sleeper); }
+void SetSleepFunction(std::function<void(uint32_t)> sleeper) {
+  SleepFunction() = std::move(sleeper);
+}

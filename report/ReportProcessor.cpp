@@ -85,6 +85,7 @@ bool TReportProcessor::StartPrinting() {
   // Armed before the job begins, since BeginPrintJob itself can fail half-way.
   JobOpen = true;
   CustomPrinters::BeginPrintJob();
+  BuildCommandTable();
   SuppressFirstPageBreak = true;
   PrintingEnabled = false;
   CommandCarryPending = false;
@@ -172,61 +173,106 @@ std::string_view TReportProcessor::ProcessCommands(std::string_view text) {
   }
 }
 
+void TReportProcessor::BuildCommandTable() {
+  const auto full = [this](std::string_view letters) {
+    return std::string(OpenDelimiter).append(letters).append(CloseDelimiter);
+  };
+  const auto prefix = [this](std::string_view letters) {
+    return std::string(OpenDelimiter).append(letters);
+  };
+  CommandTable = {
+      {full("STARTREP"), Command::StartReport},
+      {prefix("ST"), Command::TabStops},
+      {full("B"), Command::Bold},
+      {prefix("L"), Command::Advance},
+      {full("C"), Command::Small},
+      {full("Z"), Command::SmallBold},
+      {full("T"), Command::Tab},
+      {full("P"), Command::PageBreak},
+      {full("DU"), Command::PageBreak},
+      {full("U"), Command::Underline},
+      {full("UC"), Command::UnderlineOff},
+      {full("SU"), Command::RaiseBaseline},
+      {full("SB"), Command::LowerBaseline},
+      {full("SC"), Command::ResetBaseline},
+      {full("BX"), Command::BoxOn},
+      {full("BC"), Command::BoxOff},
+      {full("X"), Command::Large},
+      {full("E"), Command::Normal},
+      {full(":"), Command::Nothing},
+  };
+  PageBreakPatterns = {full("P"), full("DU")};
+}
+
 void TReportProcessor::CarryOutCommand(std::string_view segment) {
   using namespace CustomPrinters;
-  const std::string& o = OpenDelimiter;
-  const std::string& c = CloseDelimiter;
-  auto full = [&](std::string_view letters) {
-    std::string pattern;
-    pattern.reserve(o.size() + letters.size() + c.size());
-    pattern.append(o).append(letters).append(c);
-    return Contains(segment, pattern);
-  };
-  auto prefix = [&](std::string_view letters) {
-    return Contains(segment, std::string(o).append(letters));
-  };
+  if (!Contains(segment, PageBreakPatterns[0]) && !Contains(segment, PageBreakPatterns[1]))
+    ApplyCommandRule();
 
-  const bool pageBreak = full("P") || full("DU");
-  if (!pageBreak) ApplyCommandRule();
-
-  if (full("STARTREP")) {
-    PrintingEnabled = true;
-  } else if (prefix("ST")) {
-    DoTabStopsCommand(segment);
-  } else if (full("B")) {
-    SetBold();
-    SetLargeFont();
-  } else if (prefix("L")) {
-    DoAdvanceCommand(segment);
-  } else if (full("C")) {
-    SetSmallFont();
-  } else if (full("Z")) {
-    SetSmallFont();
-    SetBold();
-  } else if (full("T")) {
-    DoTabCommand();
-  } else if (pageBreak) {
-    PageBreakPending = true;
-  } else if (full("U")) {
-    UnderlineOn();
-  } else if (full("UC")) {
-    UnderlineOff();
-  } else if (full("SU")) {
-    RaiseBaseline();
-  } else if (full("SB")) {
-    LowerBaseline();
-  } else if (full("SC")) {
-    ResetBaseline();
-  } else if (full("BX")) {
-    BoxDrawingOn();
-  } else if (full("BC")) {
-    BoxDrawingOff();
-  } else if (full("X")) {
-    SetLargeFont();
-  } else if (full("E")) {
-    SetNormalFont();
+  Command command = Command::Nothing;
+  for (const auto& [pattern, meaning] : CommandTable) {
+    if (Contains(segment, pattern)) {
+      command = meaning;
+      break;
+    }
   }
-  // o ":" c and anything unknown: nothing, beyond taking a pending break above.
+  switch (command) {
+    case Command::StartReport:
+      PrintingEnabled = true;
+      break;
+    case Command::TabStops:
+      DoTabStopsCommand(segment);
+      break;
+    case Command::Bold:
+      SetBold();
+      SetLargeFont();
+      break;
+    case Command::Advance:
+      DoAdvanceCommand(segment);
+      break;
+    case Command::Small:
+      SetSmallFont();
+      break;
+    case Command::SmallBold:
+      SetSmallFont();
+      SetBold();
+      break;
+    case Command::Tab:
+      DoTabCommand();
+      break;
+    case Command::PageBreak:
+      PageBreakPending = true;
+      break;
+    case Command::Underline:
+      UnderlineOn();
+      break;
+    case Command::UnderlineOff:
+      UnderlineOff();
+      break;
+    case Command::RaiseBaseline:
+      RaiseBaseline();
+      break;
+    case Command::LowerBaseline:
+      LowerBaseline();
+      break;
+    case Command::ResetBaseline:
+      ResetBaseline();
+      break;
+    case Command::BoxOn:
+      BoxDrawingOn();
+      break;
+    case Command::BoxOff:
+      BoxDrawingOff();
+      break;
+    case Command::Large:
+      SetLargeFont();
+      break;
+    case Command::Normal:
+      SetNormalFont();
+      break;
+    case Command::Nothing:
+      break;
+  }
 }
 
 std::string_view TReportProcessor::UpToClose(std::string_view text) const {

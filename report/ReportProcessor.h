@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class TTextFile;
 
@@ -41,6 +44,9 @@ class TReportProcessor {
   void DoAdvanceCommand(std::string_view segment);
   void DoTabStopsCommand(std::string_view segment);
   void DoTabCommand();
+  // The command table's patterns, built from the delimiters once per run, in the order they are
+  // tried.
+  void BuildCommandTable();
   void CarryOutCommand(std::string_view segment);
   void ApplyTextRule();
   void ApplyCommandRule();
@@ -54,6 +60,29 @@ class TReportProcessor {
   bool PageBreakPending = false;
   std::string OpenDelimiter;
   std::string CloseDelimiter;
+
+  enum class Command {
+    StartReport,
+    TabStops,
+    Bold,
+    Advance,
+    Small,
+    SmallBold,
+    Tab,
+    PageBreak,
+    Underline,
+    UnderlineOff,
+    RaiseBaseline,
+    LowerBaseline,
+    ResetBaseline,
+    BoxOn,
+    BoxOff,
+    Large,
+    Normal,
+    Nothing
+  };
+  std::vector<std::pair<std::string, Command>> CommandTable;
+  std::array<std::string, 2> PageBreakPatterns;
 
   // The held command joined with the next line; the rest handed back may point into it.
   std::string JoinedText;

@@ -28,13 +28,15 @@ TPrintingStatusForm::~TPrintingStatusForm() {
 }
 
 void TPrintingStatusForm::ShowAndFocus() {
+  show();
+  // Placed once it is shown, when the size of its frame is known.
   if (!PlacedOnce && MainWindow) {
     const QRect main = MainWindow->frameGeometry();
-    const QSize outer = frameGeometry().size().expandedTo(size());
-    move(main.center() - QPoint(outer.width() / 2, outer.height() / 2));
+    const QSize outer = frameGeometry().size();
+    move(main.x() + (main.width() - outer.width()) / 2,
+         main.y() + (main.height() - outer.height()) / 2);
     PlacedOnce = true;
   }
-  show();
   raise();
   activateWindow();
 }

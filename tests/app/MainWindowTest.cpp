@@ -13,6 +13,7 @@
 #include "engine/CustomPrinters.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/RichEdit.h"
 #include "tests/support/FakeDialogs.h"
 
 namespace {
@@ -75,7 +76,9 @@ TEST_F(MainWindowTest, LaysOutTheWindowAsDesigned) {
   for (const Control& c : controls) {
     SCOPED_TRACE(c.widget->objectName().toStdString());
     EXPECT_EQ(c.widget->geometry(), c.geometry);
-    if (auto* button = qobject_cast<QPushButton*>(c.widget)) EXPECT_EQ(button->text(), c.caption);
+    if (auto* button = qobject_cast<QPushButton*>(c.widget)) {
+      EXPECT_EQ(button->text(), c.caption);
+    }
   }
   EXPECT_TRUE(form1->BitBtn1->font().bold());
   EXPECT_EQ(form1->BitBtn1->font().pointSize(), 10);
@@ -86,8 +89,8 @@ TEST_F(MainWindowTest, LaysOutTheWindowAsDesigned) {
 TEST_F(MainWindowTest, TabOrderStartsAtSimpleInstructions) {
   ShowMain();
   EXPECT_EQ(QApplication::focusWidget(), form1->Button1);
-  const QWidget* expected[] = {form1->Button2, form1->BitBtn1, form1->InputFilename,
-                               form1->Button3, form1->Button1};
+  const QWidget* expected[] = {form1->Button2, form1->BitBtn1, form1->InputFilename, form1->Button3,
+                               form1->Button1};
   QWidget* w = form1->Button1;
   for (const QWidget* next : expected) {
     w = w->nextInFocusChain();
@@ -100,8 +103,8 @@ TEST_F(MainWindowTest, CentredOnTheScreenWithoutSavedPosition) {
   ShowMain();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const QSize frame = form1->frameGeometry().size();
-  EXPECT_EQ(form1->pos(), QPoint((screen.width() - frame.width()) / 2,
-                                 (screen.height() - frame.height()) / 2));
+  EXPECT_EQ(form1->pos(),
+            QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
   EXPECT_FALSE(form1->PlacementIsCentred()) << "centred once, as designed from then on";
 }
 
@@ -138,11 +141,11 @@ TEST_F(MainWindowTest, BrowsePresetsAndKeepsTheDialogsFileName) {
     QString editAfter;
   };
   const Step steps[] = {
-      {"", "", "*", ""},                                       // first browse: "*"
-      {"", "/tmp/turn1.txt", "*", "/tmp/turn1.txt"},           // confirmed
-      {"", "", "/tmp/turn1.txt", ""},                          // empty edit keeps the last choice
+      {"", "", "*", ""},                              // first browse: "*"
+      {"", "/tmp/turn1.txt", "*", "/tmp/turn1.txt"},  // confirmed
+      {"", "", "/tmp/turn1.txt", ""},                 // empty edit keeps the last choice
       {"/home/me/typed.txt", "", "/home/me/typed.txt", "/home/me/typed.txt"},  // typed path preset
-      {"", "", "/home/me/typed.txt", ""},                      // ... and kept
+      {"", "", "/home/me/typed.txt", ""},                                      // ... and kept
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.editBefore.toStdString() + " -> " + s.answer.toStdString());

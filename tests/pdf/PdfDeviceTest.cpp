@@ -1,24 +1,300 @@
 #include <gtest/gtest.h>
-#include <QRawFont>
-#include <QFont>
-#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cmath>
+#include <vector>
+
+#include "platform/Cp1252.h"
+#include "platform/Errors.h"
 #include "platform/PdfDevice.h"
-TEST(Probe, Values) {
-  PdfDevice d("/tmp/probe.pdf");
-  printf("page %d %d\n", d.PageWidth(), d.PageHeight());
-  for (int size : {7, 10, 12}) for (int bold : {0, 1}) {
-    FontSpec f{"Courier New", size, bold ? TFontStyles(fsBold) : TFontStyles()};
-    auto m = d.Metrics(f);
-    printf("%d %d: adv %d h %d a %d avg %d, 0x80 %d 0x01 %d\n", size, bold, m.Advance[' '], m.Height, m.Ascent, m.AveCharWidth, m.Advance[0x80], m.Advance[1]);
-  }
-  QFont q("Courier New"); q.setPixelSize(83); q.setHintingPreference(QFont::PreferNoHinting);
-  QRawFont r = QRawFont::fromFont(q);
-  printf("family %s upem %f asc %f desc %f ul %f th %f avg %f\n", qPrintable(r.familyName()), r.unitsPerEm(), r.ascent(), r.descent(), r.underlinePosition(), r.lineThickness(), r.averageCharWidth());
-  d.BeginDoc("Probe");
-  FontSpec f{"Courier New", 10, TFontStyles(fsUnderline)};
-  auto m = d.Metrics(f);
-  d.TextOut(f, m, 0, 0, "Hello \xa3 \x93quoted\x94");
-  d.NewPage();
-  d.TextOut(f, m, 500, 500, "Second");
-  d.EndDoc();
+
+namespace {
+
+constexpr double UnitsPerPoint = 600.0 / 72.0;
+constexpr int Inset = 100;
+
+FontSpec Courier(int size, TFontStyles style = {}) { return FontSpec{"Courier New", size, style}; }
+
+TEST(Cp1252, MapsTheBytesThatDifferFromLatin1) {
+  struct Row {
+    uint8_t Byte;
+    char16_t Expected;
+  };
+  const Row rows[] = {
+      {0x41, u'A'},   {0x80, 0x20AC}, {0x81, 0x0081}, {0x8D, 0x008D},
+      {0x8F, 0x008F}, {0x90, 0x0090}, {0x91, 0x2018}, {0x92, 0x2019},
+      {0x93, 0x201C}, {0x94, 0x201D}, {0x96, 0x2013}, {0x9D, 0x009D},
+      {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xA3, 0x00A3}, {0xFF, 0x00FF},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(int(Cp1252ToUnicode(row.Byte)), int(row.Expected)) << "byte " << int(row.Byte);
+  EXPECT_EQ(Cp1252ToQString("\x93\xA3"
+                            "5\x94"),
+            QString::fromUtf8("\u201C\u00A3"
+                              "5\u201D"));
 }
+
+// "Courier New" resolves to Liberation Mono, whose advance is 1229/2048 em and whose cell is
+// 1705 + 615 units; the em is the point size at 600 dpi rounded as MulDiv does.
+TEST(PdfDeviceMetrics, CourierNewInWholeDeviceUnits) {
+  struct Row {
+    int Size;
+    int Advance, Height, Ascent;
+  };
+  const Row rows[] = {{7, 35, 65, 48}, {10, 50, 94, 69}, {12, 60, 113, 83}};
+  PdfDevice device(QDir::temp().filePath("unused.pdf"));
+  for (const Row& row : rows) {
+    for (TFontStyles style :
+         {TFontStyles(), TFontStyles(fsBold), TFontStyles(fsBold) + fsUnderline}) {
+      SCOPED_TRACE(testing::Message() << row.Size << " pt, style " << int(style.ToBits()));
+      const FontMetrics m = device.Metrics(Courier(row.Size, style));
+      EXPECT_EQ(m.Advance[' '], row.Advance);
+      EXPECT_EQ(m.Height, row.Height);
+      EXPECT_EQ(m.Ascent, row.Ascent);
+      EXPECT_EQ(m.AveCharWidth, row.Advance);
+      EXPECT_GT(m.Height, m.Ascent);
+      EXPECT_GT(m.Ascent, 0);
+      for (int b = 0x20; b <= 0xFF; ++b) EXPECT_EQ(m.Advance[b], row.Advance) << "byte " << b;
+    }
+  }
+}
+
+struct Word {
+  int Page;
+  double X, Y, Right;  // device units from the top-left of the printable area
+  QString Text;
+};
+
+std::vector<Word> ReadWords(const QString& pdf) {
+  QProcess tool;
+  tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  EXPECT_TRUE(tool.waitForFinished(30000));
+  const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+  std::vector<Word> words;
+  int page = 0;
+  static const QRegularExpression item(QString::fromLatin1(
+      R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+  for (auto it = item.globalMatch(html); it.hasNext();) {
+    const auto match = it.next();
+    if (match.captured(0).startsWith(QStringLiteral("<page"))) {
+      ++page;
+      continue;
+    }
+    words.push_back({page, match.captured(1).toDouble() * UnitsPerPoint - Inset,
+                     match.captured(2).toDouble() * UnitsPerPoint - Inset,
+                     match.captured(3).toDouble() * UnitsPerPoint - Inset, match.captured(4)});
+  }
+  return words;
+}
+
+TEST(PdfDeviceOutput, WordsLandWhereTheyWereDrawn) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("out.pdf"));
+
+  struct Drawn {
+    int Page;
+    int Size;
+    TFontStyles Style;
+    int X, Y;
+    std::string Bytes;
+    QString Expected;
+  };
+  const std::vector<Drawn> drawn = {
+      {1, 10, {}, 0, 0, "Alpha", QStringLiteral("Alpha")},
+      {1, 12, fsBold, 1000, 500, "Bravo", QStringLiteral("Bravo")},
+      {1, 7, {}, 2003, 1207, "Charlie", QStringLiteral("Charlie")},
+      {1,
+       10,
+       {},
+       300,
+       2000,
+       "\xA3"
+       "12",
+       QString::fromUtf8("\u00A3"
+                         "12")},
+      {1, 12, {}, 300, 2500, "\x93Quoted\x94", QString::fromUtf8("\u201CQuoted\u201D")},
+      {2, 10, fsUnderline, 700, 300, "Delta", QStringLiteral("Delta")},
+      {2, 7, fsBold, 4000, 6000, "Echo", QStringLiteral("Echo")},
+  };
+
+  PdfDevice device(file);
+  device.BeginDoc("Word positions");
+  int page = 1;
+  for (const Drawn& d : drawn) {
+    if (d.Page != page) {
+      device.NewPage();
+      page = d.Page;
+    }
+    const FontSpec font = Courier(d.Size, d.Style);
+    device.TextOut(font, device.Metrics(font), d.X, d.Y, d.Bytes);
+  }
+  device.EndDoc();
+
+  const std::vector<Word> words = ReadWords(file);
+  ASSERT_EQ(words.size(), drawn.size());
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const Drawn& d = drawn[i];
+    const Word& w = words[i];
+    SCOPED_TRACE(d.Bytes);
+    const FontMetrics m = device.Metrics(Courier(d.Size, d.Style));
+    EXPECT_EQ(w.Text, d.Expected);
+    EXPECT_EQ(w.Page, d.Page);
+    EXPECT_NEAR(w.X, d.X, 1.5);
+    EXPECT_NEAR(w.Y, d.Y, 1.5);  // the cell's top: the baseline went to y + Ascent
+    EXPECT_NEAR(w.Right, d.X + m.Advance['A'] * double(d.Bytes.size()), 1.5);
+  }
+
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {file});
+  ASSERT_TRUE(info.waitForFinished(30000));
+  EXPECT_TRUE(
+      QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("Word positions")));
+}
+
+// Dark pixels in one row of a page rendered at 600 dpi, counted over [x0, x1) in device units.
+int DarkPixelsInRow(const QString& pdf, int page, int y, int x0, int x1) {
+  QTemporaryDir dir;
+  const QString stem = dir.filePath(QStringLiteral("row"));
+  QProcess tool;
+  tool.start(
+      QStringLiteral("pdftoppm"),
+      {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-f"), QString::number(page),
+       QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"),
+       QStringLiteral("-gray"), QStringLiteral("-x"), QString::number(x0 + Inset),
+       QStringLiteral("-y"), QString::number(y + Inset), QStringLiteral("-W"),
+       QString::number(x1 - x0), QStringLiteral("-H"), QStringLiteral("1"), pdf, stem});
+  if (!tool.waitForFinished(30000)) return -1;
+  const QImage row(stem + QStringLiteral(".pgm"));
+  int dark = 0;
+  for (int x = 0; x < row.width(); ++x) dark += qGray(row.pixel(x, 0)) < 128;
+  return dark;
+}
+
+TEST(PdfDeviceOutput, UnderlineSpansTheRunBelowTheBaseline) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+    GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("underline.pdf"));
+  PdfDevice device(file);
+  const FontSpec plain = Courier(10), underlined = Courier(10, fsUnderline);
+  const FontMetrics m = device.Metrics(plain);
+  device.BeginDoc("Underline");
+  device.TextOut(underlined, m, 1000, 1000, "Under");
+  device.TextOut(plain, m, 1000, 2000, "Plain");
+  device.EndDoc();
+
+  // Liberation Mono's stroke at 10 pt: 16 units below the baseline, 3 units thick.
+  const int stroke = m.Ascent + 17;
+  const int width = 5 * m.Advance['U'];
+  EXPECT_GE(DarkPixelsInRow(file, 1, 1000 + stroke, 1000, 1000 + width), width - 2);
+  EXPECT_EQ(DarkPixelsInRow(file, 1, 1000 + stroke, 1000 - 20, 1000 - 2), 0);
+  EXPECT_EQ(DarkPixelsInRow(file, 1, 1000 + stroke, 1000 + width + 2, 1000 + width + 20), 0);
+  EXPECT_LT(DarkPixelsInRow(file, 1, 2000 + stroke, 1000, 1000 + width), width / 2);
+}
+
+TEST(PdfDeviceOutput, PageSizeIsThePaperLessTheInset) {
+  PdfDevice a4(QStringLiteral("a4.pdf"));
+  PdfDevice letter(QStringLiteral("letter.pdf"), QPageSize(QPageSize::Letter));
+  // 595 x 842 pt and 612 x 792 pt, less 100 units each side.
+  EXPECT_EQ(a4.PageWidth(), 4758);
+  EXPECT_NEAR(a4.PageHeight(), 6817, 1);
+  EXPECT_EQ(letter.PageWidth(), 4900);
+  EXPECT_EQ(letter.PageHeight(), 6400);
+}
+
+class PdfDeviceFiles : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+  QStringList Entries() const { return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden); }
+  void DrawOnePage(PdfDevice& device) {
+    device.BeginDoc("Job");
+    device.TextOut(Courier(10), device.Metrics(Courier(10)), 0, 0, "Words");
+  }
+  QTemporaryDir Dir;
+};
+
+TEST_F(PdfDeviceFiles, AbortLeavesNoFileAndKeepsAnOldOne) {
+  const QString target = Dir.filePath(QStringLiteral("report.pdf"));
+  PdfDevice device(target);
+  DrawOnePage(device);
+  device.AbortDoc();
+  EXPECT_TRUE(Entries().isEmpty()) << Entries().join(' ').toStdString();
+
+  QFile old(target);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("previous");
+  old.close();
+  DrawOnePage(device);
+  device.AbortDoc();
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("previous"));
+  old.close();
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("report.pdf")});
+
+  // The device serves the next document as if nothing happened.
+  DrawOnePage(device);
+  device.EndDoc();
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(old.readAll().startsWith("%PDF"));
+}
+
+TEST_F(PdfDeviceFiles, DestroyingAnOpenDocumentLeavesNoFile) {
+  {
+    PdfDevice device(Dir.filePath(QStringLiteral("report.pdf")));
+    DrawOnePage(device);
+  }
+  EXPECT_TRUE(Entries().isEmpty());
+}
+
+TEST_F(PdfDeviceFiles, EndDocThatCannotWriteRaisesAndLeavesNoFile) {
+  const QString folder = Dir.filePath(QStringLiteral("gone"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString target = folder + QStringLiteral("/report.pdf");
+  PdfDevice device(target);
+  DrawOnePage(device);
+  // The folder vanishing under a running job: the finished file has nowhere to go.
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  try {
+    device.EndDoc();
+    FAIL() << "EndDoc reported success";
+  } catch (const EPrinter& e) {
+    EXPECT_NE(std::string(e.what()).find(target.toStdString()), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(QFile::exists(target));
+  EXPECT_FALSE(QDir(folder).exists());
+}
+
+TEST_F(PdfDeviceFiles, UnwritableTargetRaisesNamingTheFile) {
+  const QString target = Dir.filePath(QStringLiteral("no-such-folder/report.pdf"));
+  PdfDevice device(target);
+  try {
+    device.BeginDoc("Job");
+    FAIL() << "BeginDoc reported success";
+  } catch (const EPrinter& e) {
+    EXPECT_NE(std::string(e.what()).find(target.toStdString()), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(device.TextOut(Courier(10), device.Metrics(Courier(10)), 0, 0, "x"), EPrinter);
+  EXPECT_THROW(device.EndDoc(), EPrinter);
+}
+
+TEST_F(PdfDeviceFiles, OnlyOneDocumentAtATime) {
+  PdfDevice device(Dir.filePath(QStringLiteral("report.pdf")));
+  EXPECT_THROW(device.NewPage(), EPrinter);
+  DrawOnePage(device);
+  EXPECT_THROW(device.BeginDoc("Again"), EPrinter);
+  EXPECT_THROW(device.SetFileName(Dir.filePath(QStringLiteral("other.pdf"))), EPrinter);
+  device.EndDoc();
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("report.pdf")});
+}
+
+}  // namespace

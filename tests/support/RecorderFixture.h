@@ -79,8 +79,9 @@ class RecorderFixture : public ::testing::Test {
   }
 
   // A fresh recorder with an empty trace; only between jobs.
-  void UseRecorder(int32_t pageWidth, int32_t pageHeight,
-                   std::map<int, RecorderDevice::FixedSize> sizes = RecorderDevice::DefaultSizes()) {
+  void UseRecorder(
+      int32_t pageWidth, int32_t pageHeight,
+      std::map<int, RecorderDevice::FixedSize> sizes = RecorderDevice::DefaultSizes()) {
     Printer()->SetDevice(nullptr);
     Out.str({});
     Out.clear();

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <csignal>
+
+namespace {
+
+struct Result {
+  int ExitCode = -1;
+  QProcess::ExitStatus Status = QProcess::CrashExit;
+  QByteArray Out;
+  QByteArray Err;
+};
+
+Result Render(const QStringList& arguments, const QByteArray& input = {}) {
+  QProcess process;
+  process.start(QStringLiteral(RENDERER), arguments);
+  if (!process.waitForStarted()) return {};
+  process.write(input);
+  process.closeWriteChannel();
+  process.waitForFinished(120000);
+  return {process.exitCode(), process.exitStatus(), process.readAllStandardOutput(),
+          process.readAllStandardError()};
+}
+
+QString Sample() { return QStringLiteral(SAMPLE_REPORT); }
+
+class Renderer : public ::testing::Test {
+ protected:
+  QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("report.txt")) {
+    QFile file(Dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  }
+  QStringList FilesLeft() const { return QDir(Dir.path()).entryList(QDir::Files); }
+  QTemporaryDir Dir;
+};
+
+TEST_F(Renderer, UsageErrorsExitWith2) {
+  const QString report = Write("<STARTREP>x\r\n");
+  const QStringList cases[] = {
+      {},
+      {QStringLiteral("--trace")},
+      {report},
+      {QStringLiteral("--trace"), QStringLiteral("-o"), Dir.filePath("x.pdf"), report},
+      {QStringLiteral("--trace"), QStringLiteral("-P"), QStringLiteral("office"), report},
+      {QStringLiteral("--trace"), QStringLiteral("--bogus"), report},
+      {QStringLiteral("--trace"), QStringLiteral("--paper"), QStringLiteral("a5"), report},
+      {QStringLiteral("--trace"), report, report},
+      {QStringLiteral("-o")},
+  };
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    const Result result = Render(arguments);
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_TRUE(result.Err.startsWith("zazovuvivi-render: ")) << result.Err.toStdString();
+    EXPECT_TRUE(result.Out.isEmpty());
+  }
+  EXPECT_EQ(FilesLeft(), QStringList{"report.txt"});
+}
+
+TEST_F(Renderer, HelpAndVersionSucceed) {
+  const Result help = Render({QStringLiteral("--help")});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_TRUE(help.Out.contains("--output")) << help.Out.toStdString();
+  const Result version = Render({QStringLiteral("--version")});
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_TRUE(version.Out.startsWith("zazovuvivi-render ")) << version.Out.toStdString();
+}
+
+TEST_F(Renderer, RefusedReportsExitWith1AndTheWindowsMessage) {
+  const struct {
+    const char* Name;
+    QString Report;
+    QByteArray Message;
+  } cases[] = {
+      {"missing file", Dir.filePath("missing.txt"), "zazovuvivi-render: File not found.\n"},
+      {"missing folder", Dir.filePath("nowhere/report.txt"),
+       "zazovuvivi-render: Invalid filename.\n"},
+      {"no marker line", Write("From: gm\r\nno marker here\r\n", "plain.txt"),
+       "zazovuvivi-render: I'm sorry but the file you have selected appears to be corrupt.  "
+       "Please contact your GM to get a new copy of the item.\n"},
+      {"empty name", QString(), "zazovuvivi-render: You have not assigned a filename!\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString pdf = Dir.filePath(QStringLiteral("out.pdf"));
+    const Result result = Render({QStringLiteral("-o"), pdf, c.Report});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, c.Message);
+    EXPECT_FALSE(QFile::exists(pdf));
+  }
+}
+
+TEST_F(Renderer, FailedOutputExitsWith3) {
+  const Result noFolder = Render(
+      {QStringLiteral("-q"), QStringLiteral("-o"), Dir.filePath("nowhere/out.pdf"), Sample()});
+  EXPECT_EQ(noFolder.ExitCode, 3);
+  EXPECT_TRUE(noFolder.Err.startsWith("zazovuvivi-render: Cannot write the PDF file"))
+      << noFolder.Err.toStdString();
+
+  const Result noQueue = Render(
+      {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("no-such-queue-here"), Sample()});
+  EXPECT_EQ(noQueue.ExitCode, 3);
+  EXPECT_TRUE(noQueue.Err.contains("no-such-queue-here")) << noQueue.Err.toStdString();
+}
+
+TEST_F(Renderer, PdfHoldsTheReportButNotTheMailHeader) {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const QString pdf = Dir.filePath(QStringLiteral("sample.pdf"));
+  const Result result = Render({QStringLiteral("-o"), pdf, Sample()});
+  ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  EXPECT_TRUE(result.Out.isEmpty());
+  EXPECT_TRUE(result.Err.contains("zazovuvivi-render: Printing Page 1...\n"));
+  EXPECT_TRUE(result.Err.contains("zazovuvivi-render: Printing Page 2...\n"));
+
+  QProcess text;
+  text.start(pdftotext, {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  for (const char* expected : {"THE SHATTERED ISLES OF VERROWMERE", "Herald's Proclamation",
+                               "\u00a31,474", "Caldrith Haven", "END OF TURN 27 REPORT"})
+    EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected;
+  for (const char* absent : {"From:", "Subject:", "Content-Type", "STARTREP", "<B>"})
+    EXPECT_FALSE(printed.contains(QString::fromUtf8(absent))) << absent;
+  EXPECT_EQ(FilesLeft(), QStringList{"sample.pdf"});
+}
+
+TEST_F(Renderer, TraceGoesToStandardOutput) {
+  const Result result = Render({QStringLiteral("-q"), QStringLiteral("--trace"), Sample()});
+  ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  EXPECT_TRUE(result.Err.isEmpty()) << result.Err.toStdString();
+  EXPECT_TRUE(result.Out.startsWith("job \"Quorvel Printer System\" "))
+      << result.Out.left(80).toStdString();
+  EXPECT_TRUE(result.Out.endsWith("\nend\n"));
+  EXPECT_TRUE(result.Out.contains("\npage 2\n"));
+
+  // Standard input reads the same report.
+  QFile sample(Sample());
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  const Result piped = Render(
+      {QStringLiteral("-q"), QStringLiteral("--trace"), QStringLiteral("-")}, sample.readAll());
+  EXPECT_EQ(piped.ExitCode, 0);
+  EXPECT_EQ(piped.Out, result.Out);
+
+  // Letter paper is a different page.
+  const Result letter = Render({QStringLiteral("-q"), QStringLiteral("--trace"),
+                                QStringLiteral("--paper"), QStringLiteral("letter"), Sample()});
+  EXPECT_EQ(letter.ExitCode, 0);
+  EXPECT_NE(letter.Out.left(letter.Out.indexOf('\n')), result.Out.left(result.Out.indexOf('\n')));
+}
+
+TEST_F(Renderer, InterruptedRunLeavesNoFile) {
+  QByteArray report = "<STARTREP>\r\n";
+  for (int page = 0; page < 20000; ++page) report += "A page of a long report<L>more<P>\r\n";
+  const QString input = Write(report);
+  const QString pdf = Dir.filePath(QStringLiteral("long.pdf"));
+
+  QProcess process;
+  process.setReadChannel(QProcess::StandardError);
+  process.start(QStringLiteral(RENDERER), {QStringLiteral("-o"), pdf, input});
+  ASSERT_TRUE(process.waitForStarted());
+  QByteArray progress;
+  while (!progress.contains("Printing Page 20...") && process.waitForReadyRead(60000))
+    progress += process.readAllStandardError();
+  ASSERT_TRUE(progress.contains("Printing Page 20...")) << progress.toStdString();
+  ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+  EXPECT_EQ(FilesLeft(), QStringList{"report.txt"});
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch DESTDIR and checks that a desktop would find a complete,
+# valid program there: both executables, the menu entry, the icons, the AppStream record, the
+# manual page and the shared settings folder.
+# Usage: install-check.sh BUILD_DIR PREFIX BINDIR DATADIR MANDIR SETTINGS_DIR
+set -euo pipefail
+build=$1 prefix=$2 bindir=$3 datadir=$4 mandir=$5 settings=$6
+
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# GNUInstallDirs gives relative folders under the prefix; an absolute one stands for itself.
+under() { case $1 in /*) echo "$dest$1" ;; *) echo "$dest$prefix/$1" ;; esac; }
+
+DESTDIR=$dest cmake --install "$build" >/dev/null
+
+bin=$(under "$bindir")
+share=$(under "$datadir")
+man=$(under "$mandir")
+
+for exe in zazovuvivi zazovuvivi-render; do
+  [ -x "$bin/$exe" ] || fail "$bin/$exe is not an installed executable"
+done
+
+desktop=$share/applications/zazovuvivi.desktop
+if [ -f "$desktop" ]; then
+  desktop-file-validate "$desktop" | grep -v ': hint: ' | grep . && fail "desktop-file-validate: $desktop"
+  grep -qx 'Exec=zazovuvivi' "$desktop" || fail "the desktop entry does not start zazovuvivi"
+  grep -qx 'Icon=zazovuvivi' "$desktop" || fail "the desktop entry does not name the zazovuvivi icon"
+  grep -q '^Categories=.*Office;.*Printing;' "$desktop" || fail "the desktop entry is not in Office and Printing"
+else
+  fail "$desktop missing"
+fi
+
+png=$share/icons/hicolor/32x32/apps/zazovuvivi.png
+svg=$share/icons/hicolor/scalable/apps/zazovuvivi.svg
+[ -f "$svg" ] || fail "$svg missing"
+if [ -f "$png" ]; then
+  size=$(identify -format '%m %wx%h' "$png" 2>/dev/null || true)
+  [ "$size" = "PNG 32x32" ] || fail "$png is '$size', not a 32x32 PNG"
+else
+  fail "$png missing"
+fi
+
+metainfo=$(ls "$share"/metainfo/*.metainfo.xml 2>/dev/null | head -n 1)
+if [ -n "$metainfo" ]; then
+  appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli validate: $metainfo"
+  # The record, the menu entry and the icon must fit together as an installed tree.
+  appstreamcli validate-tree --no-net "$dest$prefix" >/dev/null ||
+    fail "appstreamcli validate-tree: $(appstreamcli validate-tree --no-net "$dest$prefix" 2>&1)"
+else
+  fail "no AppStream metainfo file under $share/metainfo"
+fi
+
+page=$man/man1/zazovuvivi-render.1
+if [ -f "$page" ]; then
+  warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
+  [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
+else
+  fail "$page missing"
+fi
+
+dir=$(under "$settings")
+if [ -d "$dir" ]; then
+  [ "$(stat -c %a "$dir")" = 777 ] || fail "$dir is not writable by every user"
+else
+  fail "settings folder $dir missing"
+fi
+
+((failures == 0)) || exit 1
+echo "install tree complete and valid under $dest$prefix"

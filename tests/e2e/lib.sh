@@ -1,0 +1,272 @@
+# Helpers for driving the window program under a real X server, as a person would: a private
+# Xvfb display with a small window manager, xdotool for the mouse and keyboard, the clipboard for
+# reading texts back, CUPS for the printed result. Sourced by run.sh and scripts/screenshots.sh.
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_ROOT=$(cd "$E2E_DIR/../.." && pwd)
+
+# Every wait is bounded; a case that runs out of time fails instead of hanging the suite.
+WAIT_WINDOW=${WAIT_WINDOW:-20}
+WAIT_JOB=${WAIT_JOB:-90}
+
+note() { echo "    $*" >&2; }
+die() {
+  echo "    FAIL: $*" >&2
+  [ -n "${ARTIFACTS:-}" ] && [ -n "${DISPLAY:-}" ] &&
+    import -window root "$ARTIFACTS/failure-$(date +%s%N).png" 2>/dev/null
+  exit 1
+}
+
+# Configures and builds the window program and the renderer in a build folder of their own, whose
+# settings folder these scripts may empty; sets APP, RENDER and SETTINGS_DIR.
+build_programs() {
+  local build=${E2E_BUILD_DIR:-$E2E_ROOT/build-e2e}
+  export SETTINGS_DIR=$build/e2e-settings
+  export APP=$build/app/zazovuvivi RENDER=$build/cli/zazovuvivi-render BUILD=$build
+  # E2E_SKIP_BUILD=1 reuses the programs already built there.
+  [ "${E2E_SKIP_BUILD:-0}" = 1 ] && return 0
+  cmake -S "$E2E_ROOT" -B "$build" -DZAZOVUVIVI_SETTINGS_DIR="$SETTINGS_DIR" >/dev/null || return 1
+  cmake --build "$build" -j"$(nproc)" --target zazovuvivi zazovuvivi-render >/dev/null || return 1
+}
+
+# A fresh X display of its own: Xvfb picks a free display number and tells us which.
+start_display() {
+  SCRATCH=$(mktemp -d /tmp/zv-e2e.XXXXXX)
+  chmod 0700 "$SCRATCH"
+  export XDG_RUNTIME_DIR=$SCRATCH/runtime XDG_CONFIG_HOME=$SCRATCH/config XDG_CACHE_HOME=$SCRATCH/cache
+  mkdir -p -m 0700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
+    5>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$SCRATCH/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$SCRATCH/display" ] || die "Xvfb did not start: $(cat "$SCRATCH/xvfb.log")"
+  export DISPLAY=:$(head -n 1 "$SCRATCH/display")
+  unset WAYLAND_DISPLAY
+  export QT_QPA_PLATFORM=xcb
+  # The window manager gives windows frames, Alt+F4 and activation, as on a desktop.
+  openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
+  WM_PID=$!
+  for i in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+    die "openbox did not start: $(cat "$SCRATCH/openbox.log")"
+}
+
+stop_display() {
+  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  [ -n "${SCRATCH:-}" ] && rm -rf "$SCRATCH"
+  APP_PID= WM_PID= XVFB_PID= SCRATCH=
+  return 0
+}
+
+# The id of a visible window whose name matches the regular expression, waiting up to
+# $2 seconds (default WAIT_WINDOW); empty when none shows up.
+find_window() {
+  local pattern=$1 limit=${2:-$WAIT_WINDOW} id i
+  for i in $(seq 1 $((limit * 20))); do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+window_visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+
+# Waits until no visible window matches; fails after $2 seconds.
+wait_window_gone() {
+  local pattern=$1 limit=${2:-$WAIT_WINDOW} i
+  for i in $(seq 1 $((limit * 20))); do
+    window_visible "$pattern" || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Starts the window program with an empty settings folder and waits for its main window.
+start_app() {
+  [ -n "${SETTINGS_DIR:-}" ] || die "SETTINGS_DIR is not set"
+  if [ -z "${KEEP_SETTINGS:-}" ]; then
+    rm -rf "$SETTINGS_DIR"
+    mkdir -p "$SETTINGS_DIR"
+  fi
+  "$APP" >"$SCRATCH/app.log" 2>&1 &
+  APP_PID=$!
+  MAIN=$(find_window '^Print Game Turn') || die "the main window did not appear: $(cat "$SCRATCH/app.log")"
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+  # Qt maps the window before its first paint; give it a moment to settle.
+  sleep 0.3
+}
+
+# Left and top of a window's outer frame, as the window manager placed it.
+frame_origin() {
+  local x y extents
+  x=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print $NF }')
+  y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ { print $NF }')
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+  [ -n "$extents" ] || extents=0,0,0,0
+  IFS=, read -r left _ top _ <<<"$extents"
+  echo "$((x - left)) $((y - top))"
+}
+
+# Clicks at a point of a window's client area (pixels at 96 dots per inch).
+# The window is brought to the front first, as a person would before reaching for a control.
+click() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowraise "$1"
+  xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+}
+
+# The main window's controls, by their place in the layout.
+click_edit() { click "$MAIN" 200 18; }
+click_process() { click "$MAIN" 70 68; }
+click_simple_help() { click "$MAIN" 357 52; }
+click_detailed_help() { click "$MAIN" 355 84; }
+
+set_path() {
+  click_edit
+  xdotool key --clearmodifiers ctrl+a BackSpace
+  [ -z "$1" ] || xdotool type --clearmodifiers --delay 2 -- "$1"
+}
+
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+# xclip stays behind as the selection's owner; it must not hold our output open.
+clear_clipboard() { printf "" | xclip -i -selection clipboard >/dev/null 2>&1; }
+
+# What the edit box holds, read the way a person would copy it.
+edit_text() {
+  clear_clipboard
+  click_edit
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  sleep 0.2
+  clipboard
+}
+
+# The text a window shows, read off its picture (message boxes and labels offer no other way
+# out of a Qt program under X). Enlarged first: OCR reads 96-dpi screen text poorly.
+ocr_image() {
+  convert "$1" -resize 300% -colorspace Gray "$1.ocr.png" &&
+    tesseract "$1.ocr.png" - 2>/dev/null | tr -s ' \n\t' '   ' | sed 's/^ //; s/ $//'
+}
+
+# Waits until a window shows the text $2 (a few tries while it paints); keeps its picture as $3.
+expect_window_text() {
+  local id=$1 expected=$2 picture=$3 text= i
+  for i in 1 2 3 4 5; do
+    import -window "$id" "$picture" 2>/dev/null && text=$(ocr_image "$picture")
+    [[ "$text" == *"$expected"* ]] && return 0
+    sleep 0.3
+  done
+  die "the window reads \"$text\" instead of \"$expected\" (picture: $picture)"
+}
+
+close_main_window() {
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers alt+F4
+}
+
+# Waits for the program to end by itself; prints its exit status.
+wait_app_exit() {
+  local limit=${1:-$WAIT_WINDOW} i
+  for i in $(seq 1 $((limit * 20))); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+      wait "$APP_PID"
+      local status=$?
+      APP_PID=
+      echo "$status"
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# --- CUPS ---------------------------------------------------------------------------------
+
+# The highest job id CUPS has handed out on the queue so far (0 when none).
+last_job_id() {
+  lpstat -W all -o "$ZV_QUEUE" 2>/dev/null | awk -v q="$ZV_QUEUE-" '
+    index($1, q) == 1 { n = substr($1, length(q) + 1) + 0; if (n > max) max = n }
+    END { print max + 0 }'
+}
+
+# Waits for the first job after $1 titled $2 (default the program's document title) to complete,
+# and prints the PDF file cups-pdf made of it. Other jobs on the queue are passed over.
+wait_job_pdf() {
+  local after=$1 title=${2:-Quorvel Printer System} i id file
+  local prefix=${title// /_}
+  for i in $(seq 1 $((WAIT_JOB * 10))); do
+    for id in $(lpstat -W completed -o "$ZV_QUEUE" 2>/dev/null | awk -v q="$ZV_QUEUE-" -v after="$after" '
+      index($1, q) == 1 { n = substr($1, length(q) + 1) + 0; if (n > after) print n }' | sort -n); do
+      file=$(find "$ZV_PDF_DIR" -maxdepth 1 -name "${prefix}*job_${id}.pdf" 2>/dev/null | head -n 1)
+      [ -n "$file" ] && [ -s "$file" ] && { echo "$file"; return 0; }
+    done
+    sleep 0.1
+  done
+  note "no completed job titled \"$title\" after job $after on $ZV_QUEUE within ${WAIT_JOB}s:"
+  lpstat -W all -o "$ZV_QUEUE" >&2 || true
+  tail -n 20 /var/log/cups/error_log >&2 2>/dev/null || true
+  return 1
+}
+
+# --- PDF comparison -----------------------------------------------------------------------
+
+# One line per word: page, left edge, bottom edge, word (points, from pdftotext -bbox).
+pdf_words() {
+  pdftotext -bbox "$1" - | awk '
+    /<page / { page++ }
+    /<word / {
+      match($0, /xMin="[^"]*"/); x = substr($0, RSTART + 6, RLENGTH - 7)
+      match($0, /yMax="[^"]*"/); y = substr($0, RSTART + 6, RLENGTH - 7)
+      w = $0; sub(/^[^>]*>/, "", w); sub(/<\/word>.*$/, "", w)
+      printf "%d %.2f %.2f %s\n", page, x, y, w
+    }'
+}
+
+# The two documents hold the same words on the same pages, and every word stands where the
+# reference puts it, within $3 points, once each axis is mapped by the straight line that fits all
+# words best. A print queue may report another printable area than the PDF device uses: the page
+# then starts elsewhere on the sheet and its layout units are slightly taller or shorter, which
+# such a line absorbs; a wrong advance, tab, font or wrap does not fit it.
+compare_layout() {
+  local expected=$1 actual=$2 tolerance=${3:-1.0}
+  # Words paired by page, text and place; the mapping keeps the order of places within a word.
+  paste -d ' ' <(pdf_words "$expected" | sort -k1,1n -k4 -k3,3n -k2,2n) \
+    <(pdf_words "$actual" | sort -k1,1n -k4 -k3,3n -k2,2n) | awk -v tol="$tolerance" '
+    function abs(v) { return v < 0 ? -v : v }
+    NF != 8 || $1 != $5 || $4 != $8 {
+      printf "the documents hold different words (first difference: \"%s\" on page %d against \"%s\" on page %d)\n", $4, $1, $8, $5
+      bad = 1; exit
+    }
+    { n++; page[n] = $1; word[n] = $4; x[n] = $2; y[n] = $3; u[n] = $6; v[n] = $7 }
+    END {
+      if (bad) exit 1
+      if (n == 0) { print "no words"; exit 1 }
+      for (i = 1; i <= n; i++) { sx += x[i]; sy += y[i]; su += u[i]; sv += v[i] }
+      mx = sx / n; my = sy / n; mu = su / n; mv = sv / n
+      for (i = 1; i <= n; i++) {
+        cxx += (x[i] - mx)^2; cxu += (x[i] - mx) * (u[i] - mu)
+        cyy += (y[i] - my)^2; cyv += (y[i] - my) * (v[i] - mv)
+      }
+      ax = cxx ? cxu / cxx : 1; bx = mu - ax * mx
+      ay = cyy ? cyv / cyy : 1; by = mv - ay * my
+      for (i = 1; i <= n; i++) {
+        ex = abs(u[i] - (ax * x[i] + bx)); ey = abs(v[i] - (ay * y[i] + by))
+        if (ex > worst) worst = ex; if (ey > worst) worst = ey
+        if ((ex > tol || ey > tol) && bad++ < 10)
+          printf "\"%s\" on page %d: %.2f,%.2f where %.2f,%.2f was expected\n", word[i], page[i], u[i], v[i], ax * x[i] + bx, ay * y[i] + by
+      }
+      printf "%d words; x * %.4f %+.2f, y * %.4f %+.2f; largest deviation %.2f pt\n", n, ax, bx, ay, by, worst
+      # Widths are whole device units of the font, whatever the page: across, only a shift.
+      if (abs(ax - 1) > 0.005) { print "the words are spread across differently"; bad++ }
+      if (abs(ay - 1) > 0.03) { print "the lines are spaced far differently"; bad++ }
+      exit bad ? 1 : 0
+    }'
+}

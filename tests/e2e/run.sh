@@ -1,0 +1,255 @@
+#!/usr/bin/env bash
+# End-to-end tests: the window program under a real X server (Xvfb with openbox), driven with
+# xdotool as a person would, printing through a real CUPS scheduler to a cups-pdf queue; and the
+# renderer sending a job to the same queue. Each case runs in its own display with a fresh
+# settings folder, bounded in time.
+#
+# Usage: tests/e2e/run.sh [CASE...]      (root: it starts CUPS and adds the PDF queue)
+# Environment: E2E_BUILD_DIR (default build-e2e), CASE_TIMEOUT seconds per case (default 180).
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+
+SAMPLE=$E2E_ROOT/examples/sample-report.txt
+
+# --- cases --------------------------------------------------------------------------------
+
+# The sample report printed from the window program arrives in the queue's PDF laid out as the
+# renderer lays it out, while the status window counts the pages.
+case_print_sample() {
+  local before pdf status_seen=
+  start_app
+  set_path "$SAMPLE"
+  before=$(last_job_id)
+  click_process
+  local dialog
+  dialog=$(find_window '^Print$') || die "the print dialog did not appear"
+  import -window "$dialog" "$ARTIFACTS/print-dialog.png" 2>/dev/null
+  # Return takes the dialog's default button: print to the default queue.
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Return
+  local status
+  if status=$(find_window '^Printing\.\.\.$' 30); then
+    status_seen=1
+    import -window "$status" "$ARTIFACTS/status-window.png" 2>/dev/null
+    import -window root "$ARTIFACTS/while-printing.png" 2>/dev/null
+  fi
+  [ -n "$status_seen" ] || die "no window captioned \"Printing...\" appeared"
+  pdf=$(wait_job_pdf "$before") || die "the job did not arrive in $ZV_PDF_DIR"
+  cp "$pdf" "$ARTIFACTS/from-cups.pdf"
+  wait_window_gone '^Printing\.\.\.$' || die "the status window stayed up after the job"
+
+  "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$SAMPLE" || die "the renderer failed on the sample"
+  compare_layout "$ARTIFACTS/from-renderer.pdf" "$pdf" >&2 ||
+    die "the queue's PDF is not laid out as the renderer's"
+  header_absent "$SAMPLE" "$pdf"
+
+  # Enabled again: the edit box takes typing.
+  xdotool type --clearmodifiers --delay 2 -- "-x"
+  [ "$(edit_text)" = "$SAMPLE-x" ] || die "the main window does not take input after the job"
+}
+
+# The e-mail header, everything before the marker line, must not be printed: no line of it, by
+# its first two words, shows up in the printed text.
+header_absent() {
+  local report=$1 pdf=$2 printed line probe count=0
+  printed=$(pdftotext "$pdf" - | tr -s ' \n\f' '   ')
+  while IFS= read -r line; do
+    probe=$(awk '{ print $1, $2 }' <<<"$line")
+    [ "$probe" = " " ] && continue
+    count=$((count + 1))
+    grep -qF -- "$probe" <<<"$printed" && die "the e-mail header was printed: \"$probe\""
+  done < <(awk '/.STARTREP/ { exit } { print }' "$report" | tr -d '\r')
+  ((count > 0)) || die "the report has no e-mail header to look for"
+  note "none of the $count header lines was printed"
+}
+
+# While a job prints, the main window takes neither typing nor a second press of "Process";
+# afterwards it does again.
+case_disabled_during_job() {
+  local long=$SCRATCH/long-report.txt before pdf
+  # Several pages, each followed by the half-second pause, give time to try the window.
+  awk 'NR == 1, /.STARTREP/ { print; next } { body = body $0 "\n" }
+       END { for (i = 0; i < 8; i++) printf "%s", body }' "$SAMPLE" >"$long"
+  start_app
+  set_path "$long"
+  before=$(last_job_id)
+  click_process
+  local dialog
+  dialog=$(find_window '^Print$') || die "the print dialog did not appear"
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Return
+  find_window '^Printing\.\.\.$' 30 >/dev/null || die "no window captioned \"Printing...\" appeared"
+  click_edit
+  xdotool type --clearmodifiers --delay 2 -- "XYZ"
+  click_process
+  window_visible '^Printing\.\.\.$' ||
+    note "the job ended before the clicks were sent; the check below may not prove much"
+  pdf=$(wait_job_pdf "$before") || die "the job did not arrive"
+  wait_window_gone '^Printing\.\.\.$' || die "the status window stayed up after the job"
+  sleep 1
+  window_visible '^Print$' && die "a second print dialog opened: \"Process\" worked during the job"
+  [ "$(edit_text)" = "$long" ] || die "typing reached the edit box during the job: $(edit_text)"
+  local jobs
+  jobs=$(lpstat -W all -o "$ZV_QUEUE" | awk -v q="$ZV_QUEUE-" -v b="$before" \
+    'index($1, q) == 1 && substr($1, length(q) + 1) + 0 > b' | wc -l)
+  [ "$jobs" = 1 ] || die "$jobs jobs were sent instead of one"
+  # And enabled again afterwards.
+  xdotool type --clearmodifiers --delay 2 -- "XYZ"
+  [ "$(edit_text)" = "${long}XYZ" ] || die "the main window does not take input after the job"
+}
+
+# Reads the one message box that should be up, checks its text and closes it with Return.
+expect_message() {
+  local expected=$1 box
+  box=$(find_window '^Vuzavuro Diri Dovuv') || die "no box captioned \"Vuzavuro Diri Dovuv\" appeared"
+  expect_window_text "$box" "$expected" "$ARTIFACTS/message.png"
+  window_visible '^Print$' && die "the print dialog opened"
+  xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Return
+  wait_window_gone '^Vuzavuro Diri Dovuv' || die "the box did not close on Return"
+}
+
+case_empty_path() {
+  local before
+  start_app
+  [ -z "$(edit_text)" ] || die "the edit box is not empty at the first start"
+  before=$(last_job_id)
+  click_process
+  expect_message "You have not assigned a filename!"
+  [ "$(last_job_id)" = "$before" ] || die "a job was sent"
+}
+
+case_missing_file() {
+  start_app
+  set_path "$SCRATCH/no-such-report.txt"
+  click_process
+  expect_message "File not found."
+}
+
+# The two instruction buttons open their help windows, one at a time; "Close..." has the focus
+# in a fresh help window, so the space bar closes it.
+case_help_windows() {
+  start_app
+  click_simple_help
+  local simple detailed
+  simple=$(find_window '^Simple Help') || die "\"Simple Instructions\" did not open \"Simple Help\""
+  import -window "$simple" "$ARTIFACTS/simple-help.png" 2>/dev/null
+  click_detailed_help
+  detailed=$(find_window '^Detailed Help') || die "\"Detailed Instructions\" did not open \"Detailed Help\""
+  import -window "$detailed" "$ARTIFACTS/detailed-help.png" 2>/dev/null
+  wait_window_gone '^Simple Help' 5 || die "\"Simple Help\" stayed open beside \"Detailed Help\""
+  xdotool windowactivate --sync "$detailed" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers space
+  wait_window_gone '^Detailed Help' 5 || die "the space bar on a fresh \"Detailed Help\" did not close it"
+}
+
+# Closing with Alt+F4 writes the path and the window's place; the next start restores both.
+case_settings_on_close() {
+  local ini=$SETTINGS_DIR/KRB-PlayByMail.INI
+  start_app
+  set_path "$SAMPLE"
+  xdotool windowmove --sync "$MAIN" 123 145 >/dev/null 2>&1 || xdotool windowmove "$MAIN" 123 145
+  sleep 0.5
+  local left top
+  read -r left top < <(frame_origin "$MAIN")
+  close_main_window
+  local status
+  status=$(wait_app_exit) || die "the program did not end after Alt+F4"
+  [ "$status" = 0 ] || die "the program ended with status $status"
+  [ -f "$ini" ] || die "closing wrote no $ini"
+  cp "$ini" "$ARTIFACTS/"
+  local expected
+  expected=$(printf '[PRINTING_INFORMATION]\nPrevFilename=%s\nStartXPos=%s\nStartYPos=%s' \
+    "$SAMPLE" "$left" "$top")
+  [ "$(tr -d '\r' <"$ini")" = "$expected" ] ||
+    die "the settings file holds:$(echo; cat -A "$ini") instead of:$(echo; echo "$expected")"
+
+  # Started again, it stands where it was closed and offers the same path.
+  KEEP_SETTINGS=1 start_app
+  local again_left again_top
+  read -r again_left again_top < <(frame_origin "$MAIN")
+  [ "$again_left $again_top" = "$left $top" ] ||
+    die "restarted at $again_left,$again_top instead of $left,$top"
+  [ "$(edit_text)" = "$SAMPLE" ] || die "the path was not restored"
+}
+
+# The renderer sends the same document to the queue, and it arrives; an unknown queue is an error.
+case_renderer_to_queue() {
+  local before pdf status
+  before=$(last_job_id)
+  "$RENDER" -q -P "$ZV_QUEUE" "$SAMPLE" || die "zazovuvivi-render -P $ZV_QUEUE failed"
+  pdf=$(wait_job_pdf "$before") || die "the renderer's job did not arrive"
+  cp "$pdf" "$ARTIFACTS/from-cups.pdf"
+  "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$SAMPLE" || die "the renderer failed on the sample"
+  compare_layout "$ARTIFACTS/from-renderer.pdf" "$pdf" >&2 ||
+    die "the queue's PDF is not laid out as the renderer's own PDF"
+
+  before=$(last_job_id)
+  "$RENDER" -q -P zazovuvivi-no-such-queue "$SAMPLE" 2>"$ARTIFACTS/unknown-queue.err"
+  status=$?
+  [ "$status" = 3 ] || die "an unknown queue gave exit status $status instead of 3"
+  [ "$(last_job_id)" = "$before" ] || die "a job for an unknown queue went to $ZV_QUEUE"
+}
+
+# --- driver -------------------------------------------------------------------------------
+
+ALL_CASES=(print_sample disabled_during_job empty_path missing_file help_windows settings_on_close
+  renderer_to_queue)
+NEEDS_DISPLAY=(print_sample disabled_during_job empty_path missing_file help_windows settings_on_close)
+
+run_one_case() {
+  trap stop_display EXIT
+  trap 'exit 143' TERM INT
+  if [[ " ${NEEDS_DISPLAY[*]} " == *" $1 "* ]]; then start_display; else SCRATCH=$(mktemp -d); fi
+  "case_$1"
+}
+
+if [ "${1:-}" = --case ]; then
+  run_one_case "$2"
+  exit $?
+fi
+
+skip() {
+  echo "e2e: SKIPPED: $*"
+  exit 0
+}
+
+cd "$E2E_ROOT"
+missing=
+for tool in Xvfb openbox xdotool xprop xclip import pdftotext cupsd lpstat; do
+  command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || missing+=" $tool"
+done
+[ -z "$missing" ] || skip "missing tools:$missing (scripts/setup.sh installs them)"
+[ "$(id -u)" = 0 ] || skip "needs root to start CUPS and add the PDF queue"
+[ -f "$SAMPLE" ] || { echo "e2e: $SAMPLE is missing" >&2; exit 1; }
+
+cups_env=$(scripts/cups-setup.sh 2> >(grep -v 'Printer drivers are deprecated' >&2)) || {
+  echo "e2e: could not set up CUPS" >&2
+  exit 1
+}
+eval "$cups_env"
+export ZV_QUEUE ZV_PDF_DIR
+
+build_programs || { echo "e2e: the build failed" >&2; exit 1; }
+
+cases=("$@")
+((${#cases[@]})) || cases=("${ALL_CASES[@]}")
+failed=()
+for c in "${cases[@]}"; do
+  export ARTIFACTS=$BUILD/e2e-artifacts/$c
+  rm -rf "$ARTIFACTS"
+  mkdir -p "$ARTIFACTS"
+  echo "e2e: $c"
+  started=$SECONDS
+  if timeout -k 5 "${CASE_TIMEOUT:-180}" bash "$0" --case "$c"; then
+    echo "e2e: $c passed ($((SECONDS - started))s)"
+  else
+    echo "e2e: $c FAILED ($((SECONDS - started))s; screenshots and files in $ARTIFACTS)"
+    failed+=("$c")
+  fi
+done
+if ((${#failed[@]})); then
+  echo "e2e: failed: ${failed[*]}"
+  exit 1
+fi
+echo "e2e: all ${#cases[@]} cases passed"

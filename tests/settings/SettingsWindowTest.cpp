@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+#include "app/MainWindow.h"
+#include "app/windows/DetailedHelpFrame.h"
+#include "app/windows/PrintingStatusWindow.h"
+#include "app/windows/SimpleHelpFrame.h"
+#include "platform/IniFile.h"
+#include "tests/support/FakeDialogs.h"
+
+namespace {
+
+const char* const FileName = "KRB-PlayByMail.INI";
+
+// The program's windows over a settings folder of the test's own; the main window is created by
+// Open(), after the test has put the file it wants in place.
+class SettingsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    TIniFile::SetSettingsFolder(Dir.path());
+    Dialogs = FakeDialogs::Install();
+    Application()->Title = "Vuzavuro Diri Dovuv";
+  }
+  void TearDown() override {
+    Form3Window.reset();
+    Form2Window.reset();
+    Status.reset();
+    Main.reset();
+    Application()->SetDialogs(nullptr);
+    TIniFile::SetSettingsFolder(QString());
+  }
+
+  void Open() {
+    Main = std::make_unique<TForm1>();
+    Status = std::make_unique<TPrintingStatusForm>(Main.get());
+    Form2Window = std::make_unique<TForm2>();
+    Form3Window = std::make_unique<TForm3>();
+  }
+  void Put(const QByteArray& bytes) {
+    QFile f(Dir.filePath(FileName));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  std::optional<QByteArray> Contents() {
+    QFile f(Dir.filePath(FileName));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
+  }
+  bool Close() {
+    QCloseEvent event;
+    QApplication::sendEvent(Main.get(), &event);
+    return event.isAccepted();
+  }
+
+  QTemporaryDir Dir;
+  FakeDialogs* Dialogs = nullptr;
+  std::unique_ptr<TForm1> Main;
+  std::unique_ptr<TPrintingStatusForm> Status;
+  std::unique_ptr<TForm2> Form2Window;
+  std::unique_ptr<TForm3> Form3Window;
+};
+
+struct LoadCase {
+  const char* Name;
+  std::optional<QByteArray> File;
+  QString Path;
+  std::optional<QPoint> Position;  // nullopt: centred
+};
+
+const LoadCase LoadCases[] = {
+    {"NoFile", std::nullopt, "", std::nullopt},
+    {"Saved",
+     QByteArray("[PRINTING_INFORMATION]\r\nPrevFilename=/home/a/turn.txt\r\nStartXPos=120\r\n"
+                "StartYPos=64\r\n"),
+     "/home/a/turn.txt", QPoint(120, 64)},
+    {"OnlyX", QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=100\r\n"), "", std::nullopt},
+    {"XIsMinusOne", QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=-1\r\nStartYPos=200\r\n"), "",
+     std::nullopt},
+    {"MinusEight", QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=-8\r\nStartYPos=-8\r\n"), "",
+     QPoint(-8, -8)},
+    {"OffEveryScreen",
+     QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=50000\r\nStartYPos=40000\r\n"), "",
+     QPoint(50000, 40000)},
+    {"Letters", QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=abc\r\nStartYPos=10\r\n"), "",
+     std::nullopt},
+    {"Hexadecimal", QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=0x64\r\nStartYPos=10\r\n"), "",
+     QPoint(100, 10)},
+    {"QuotedPathOtherCase",
+     QByteArray("[printing_information]\r\nprevfilename=\"/home/a/b c.txt\"\r\n"),
+     "/home/a/b c.txt", std::nullopt},
+};
+
+class LoadTest : public SettingsWindowTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTest, RestoresPathAndPlacement) {
+  const LoadCase& c = GetParam();
+  if (c.File) Put(*c.File);
+  Open();
+  EXPECT_EQ(Main->InputFilename->text(), c.Path);
+  EXPECT_EQ(Main->PlacementIsCentred(), !c.Position);
+  Main->show();
+  QApplication::processEvents();
+  if (c.Position) {
+    EXPECT_EQ(Main->pos(), *c.Position);
+  } else {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize frame = Main->frameGeometry().size();
+    EXPECT_EQ(Main->pos(),
+              QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
+  }
+  EXPECT_TRUE(Dialogs->Messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, LoadTest, ::testing::ValuesIn(LoadCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SettingsWindowTest, FirstCloseWritesTheFourLines) {
+  Open();
+  Main->InputFilename->setText("/home/a/turn 7.txt");
+  Main->move(-8, 300);
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(Contents(), QByteArray("[PRINTING_INFORMATION]\r\nPrevFilename=/home/a/turn 7.txt\r\n"
+                                   "StartXPos=-8\r\nStartYPos=300\r\n"));
+  EXPECT_TRUE(Dialogs->Messages.empty());
+}
+
+TEST_F(SettingsWindowTest, CloseKeepsOtherSectionsAndWritesAnEmptyPath) {
+  Put("; shared\r\n[Other]\r\nStartXPos=1\r\n[PRINTING_INFORMATION]\r\nStartYPos=2\r\n"
+      "PrevFilename=/old\r\n");
+  Open();
+  Main->InputFilename->clear();
+  Main->move(5, 6);
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(Contents(),
+            QByteArray("; shared\r\n[Other]\r\nStartXPos=1\r\n[PRINTING_INFORMATION]\r\n"
+                       "StartYPos=6\r\nPrevFilename=\r\nStartXPos=5\r\n"));
+}
+
+TEST_F(SettingsWindowTest, PositionSurvivesARestart) {
+  Open();
+  Main->InputFilename->setText("/r.txt");
+  Main->move(33, 44);
+  EXPECT_TRUE(Close());
+  TearDown();
+  SetUp();
+  Open();
+  EXPECT_EQ(Main->InputFilename->text(), "/r.txt");
+  EXPECT_FALSE(Main->PlacementIsCentred());
+  EXPECT_EQ(Main->pos(), QPoint(33, 44));
+}
+
+TEST_F(SettingsWindowTest, FailedSaveIsReportedAndTheWindowStillCloses) {
+  // A directory at the name cannot be replaced, for the superuser too.
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(FileName));
+  Open();
+  Main->InputFilename->setText("/x");
+  EXPECT_TRUE(Close());
+  ASSERT_EQ(Dialogs->Messages.size(), 1u);
+  EXPECT_EQ(Dialogs->Messages[0].Caption, "Vuzavuro Diri Dovuv");
+  EXPECT_EQ(Dialogs->Messages[0].Text, "Unable to write to KRB-PlayByMail.INI.");
+  EXPECT_EQ(Dialogs->Messages[0].Kind, DialogSeam::Icon::Error);
+}
+
+TEST_F(SettingsWindowTest, ReadOnlyFolderIsReportedAndTheWindowStillCloses) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+  Put("[PRINTING_INFORMATION]\r\nStartXPos=1\r\nStartYPos=2\r\n");
+  Open();
+  ASSERT_EQ(::chmod(QFile::encodeName(Dir.path()).constData(), 0555), 0);
+  const bool closed = Close();
+  ::chmod(QFile::encodeName(Dir.path()).constData(), 0700);
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(Dialogs->Messages.size(), 1u);
+  EXPECT_EQ(Dialogs->Messages[0].Text, "Unable to write to KRB-PlayByMail.INI.");
+  EXPECT_EQ(Contents(), QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=1\r\nStartYPos=2\r\n"));
+}
+
+}  // namespace

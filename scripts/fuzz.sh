@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs
+# each for a bounded time, starting from its checked-in corpus.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     SECONDS per target, default $FUZZ_SECONDS or 60
+# New inputs that widen coverage go to $BUILD_DIR/fuzz-corpus/<target>, never into the tree. A
+# crash, a hang or a leak fails the run; the input that caused it is kept as
+# $BUILD_DIR/fuzz-artifacts/<target>/crash-* (or timeout-*, leak-*), to be copied into
+# fuzz/corpus/<target>/ with a name that says what it found, so the corpus test replays it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SECONDS_EACH=${1:-${FUZZ_SECONDS:-60}}
+shift || true
+TARGETS=("$@")
+((${#TARGETS[@]})) || TARGETS=(report report_number ini_file rtf_reader)
+BUILD_DIR=${BUILD_DIR:-build-libfuzzer}
+
+CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZAZOVUVIVI_FUZZ=ON -DZAZOVUVIVI_SANITIZE=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target "${TARGETS[@]/#/fuzz_}"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=()
+for target in "${TARGETS[@]}"; do
+  work="$BUILD_DIR/fuzz-corpus/$target"
+  artifacts="$BUILD_DIR/fuzz-artifacts/$target"
+  mkdir -p "$work" "$artifacts"
+  echo "fuzz: $target for ${SECONDS_EACH}s"
+  log="$BUILD_DIR/fuzz-$target.log"
+  if "$BUILD_DIR/fuzz/fuzz_$target" -max_total_time="$SECONDS_EACH" -timeout=10 \
+      -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$target" >"$log" 2>&1; then
+    grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$log" | sed "s/^/fuzz: $target: /"
+  else
+    tail -n 60 "$log"
+    echo "fuzz: $target FAILED; the input is in $artifacts/" >&2
+    failed+=("$target")
+  fi
+done
+if ((${#failed[@]})); then
+  echo "fuzz: failures in ${failed[*]}" >&2
+  exit 1
+fi

@@ -1,9 +1,13 @@
 #include "app/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/PrintingStatusWindow.h"
@@ -27,9 +31,21 @@ class WindowProgress : public CustomPrinters::PrintJobWindows {
     if (!PrintingStatusForm) return;
     PrintingStatusForm->Label1->setText(QString::fromStdString(text));
     PrintingStatusForm->Label1->adjustSize();
+    // The run holds the event loop: paint the new page number now.
+    if (PrintingStatusForm->isVisible()) PrintingStatusForm->Label1->repaint();
   }
   void ShowStatus() override {
-    if (PrintingStatusForm) PrintingStatusForm->ShowAndFocus();
+    if (!PrintingStatusForm) return;
+    PrintingStatusForm->ShowAndFocus();
+    // A short report can be printed before the window system has even put the window up.
+    QElapsedTimer waited;
+    waited.start();
+    const QWindow* window = PrintingStatusForm->windowHandle();
+    while (window && !window->isExposed() && waited.elapsed() < 250) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(2);
+    }
+    QCoreApplication::processEvents();
   }
   void HideStatus() override {
     if (PrintingStatusForm) PrintingStatusForm->hide();
@@ -77,6 +93,8 @@ TForm1::TForm1(QWidget* parent)
   if (!Application()->MainForm) Application()->MainForm = this;
   setObjectName("Form1");
   setWindowTitle("Print Game Turn");
+  // What a task bar shows for the program is its title, not the window's caption.
+  setWindowIconText("Vuzavuro Diri Dovuv");
   setFixedSize(433, 105);
   setFont(QFont("MS Sans Serif", 8));
   setBackgroundRole(QPalette::Button);

@@ -18,6 +18,7 @@ void ProcessPendingEvents() {
 }
 
 constexpr int64_t AbortProcIntervalMs = 50;
+constexpr unsigned ClockReadInterval = 64;
 
 std::function<void(uint32_t)>& SleepFunction() {
   static std::function<void(uint32_t)> sleeper;
@@ -48,6 +49,9 @@ HDC TCanvas::Handle() {
 
 const FontMetrics& TCanvas::CurrentMetrics() {
   Handle();
+  if (CurrentFontMetrics && CurrentFont.Size == Font.Size && CurrentFont.Style == Font.Style &&
+      CurrentFont.Name == Font.Name)
+    return *CurrentFontMetrics;
   // Underline does not change the metrics, so it is not part of the key.
   const bool bold = Font.Style.Contains(fsBold);
   const std::pair<std::string, int> key{Font.Name, Font.Size * 2 + (bold ? 1 : 0)};
@@ -56,6 +60,8 @@ const FontMetrics& TCanvas::CurrentMetrics() {
     const FontSpec measured{Font.Name, Font.Size, bold ? TFontStyles{fsBold} : TFontStyles{}};
     it = MetricsCache.emplace(key, Owner.Device()->Metrics(measured)).first;
   }
+  CurrentFont = Font.AsFontSpec();
+  CurrentFontMetrics = &it->second;
   return it->second;
 }
 
@@ -78,7 +84,7 @@ void TPrinter::BeginDoc() {
   if (DocOpen) throw EPrinter("Printer is already printing");
   PrintDevice& device = RequireDevice(Dev.get());
   // Fonts may measure differently on the next device or paper.
-  Canvas.MetricsCache.clear();
+  Canvas.ForgetMetrics();
   device.BeginDoc(Title);
   DocOpen = true;
   LastAbortProcMs = NowMs();
@@ -112,7 +118,7 @@ void TPrinter::Abort() noexcept {
 void TPrinter::SetDevice(std::unique_ptr<PrintDevice> device) {
   if (DocOpen) throw EPrinter("The printer cannot be changed while it is printing");
   Dev = std::move(device);
-  Canvas.MetricsCache.clear();
+  Canvas.ForgetMetrics();
 }
 
 void TPrinter::CallAbortProc() {
@@ -124,6 +130,9 @@ void TPrinter::CallAbortProc() {
 }
 
 void TPrinter::CallAbortProcIfDue() {
+  // Reading the clock on every piece of text would cost more than drawing it.
+  if (++CallsSinceClockRead < ClockReadInterval) return;
+  CallsSinceClockRead = 0;
   if (NowMs() - LastAbortProcMs >= AbortProcIntervalMs) CallAbortProc();
 }
 
@@ -153,7 +162,7 @@ bool TextOutA(HDC dc, int x, int y, const char* text, int count) {
   const FontMetrics& metrics = dc->CurrentMetrics();
   if (count <= 0) return true;
   PrintDevice& device = *dc->Owner.Device();
-  device.TextOut(dc->Font.Spec(), metrics, x, y, std::string_view(text, count));
+  device.TextOut(dc->CurrentFont, metrics, x, y, std::string_view(text, count));
   dc->Owner.CallAbortProcIfDue();
   return true;
 }

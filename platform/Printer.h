@@ -16,7 +16,7 @@ class TFont {
   std::string Name;
   int Size = 10;
   TFontStyles Style;
-  FontSpec Spec() const { return FontSpec{Name, Size, Style}; }
+  FontSpec AsFontSpec() const { return FontSpec{Name, Size, Style}; }
 };
 
 enum class TBrushStyle { bsSolid, bsClear };
@@ -46,6 +46,13 @@ class TCanvas {
   explicit TCanvas(TPrinter& owner) : Owner(owner) {}
   TPrinter& Owner;
   std::map<std::pair<std::string, int>, FontMetrics> MetricsCache;  // key: name, size*2+bold
+  // The font of the last call and its metrics: most calls in a row use the same font.
+  FontSpec CurrentFont;
+  const FontMetrics* CurrentFontMetrics = nullptr;
+  void ForgetMetrics() {
+    MetricsCache.clear();
+    CurrentFontMetrics = nullptr;
+  }
 };
 
 class TPrinter {
@@ -81,6 +88,7 @@ class TPrinter {
   bool DocOpen = false;
   std::function<void()> AbortProc;
   int64_t LastAbortProcMs = -1;
+  unsigned CallsSinceClockRead = 0;
 };
 
 // The one printer of the program.

@@ -1,6 +1,6 @@
 #include "platform/RecorderDevice.h"
 
-#include <cstdio>
+#include <charconv>
 #include <iterator>
 
 #include "platform/Errors.h"
@@ -89,25 +89,47 @@ FontMetrics RecorderDevice::Metrics(const FontSpec& font) {
 void RecorderDevice::TextOut(const FontSpec& font, const FontMetrics&, int32_t x, int32_t y,
                              std::string_view bytes) {
   CountCall();
-  Out << "text " << N(x) << ' ' << N(y) << ' ' << N(font.Size) << ' ' << StyleName(font.Style)
-      << ' ' << Quote(bytes) << '\n';
+  // One write per line: the trace of a long report is millions of lines.
+  Line.assign("text ");
+  AppendNumber(Line, x);
+  Line += ' ';
+  AppendNumber(Line, y);
+  Line += ' ';
+  AppendNumber(Line, font.Size);
+  Line += ' ';
+  Line += StyleName(font.Style);
+  Line += ' ';
+  AppendQuoted(Line, bytes);
+  Line += '\n';
+  Out.write(Line.data(), static_cast<std::streamsize>(Line.size()));
+}
+
+void RecorderDevice::AppendNumber(std::string& to, int32_t value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  to.append(digits, end);
+}
+
+void RecorderDevice::AppendQuoted(std::string& to, std::string_view bytes) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  to += '"';
+  for (unsigned char c : bytes) {
+    if (c == '"' || c == '\\') {
+      to += '\\';
+      to += static_cast<char>(c);
+    } else if (c < 0x20 || c > 0x7E) {
+      const char escape[4] = {'\\', 'x', Hex[c >> 4], Hex[c & 15]};
+      to.append(escape, 4);
+    } else {
+      to += static_cast<char>(c);
+    }
+  }
+  to += '"';
 }
 
 std::string RecorderDevice::Quote(std::string_view bytes) {
-  std::string quoted = "\"";
-  for (unsigned char c : bytes) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += static_cast<char>(c);
-    } else if (c < 0x20 || c > 0x7E) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      quoted += hex;
-    } else {
-      quoted += static_cast<char>(c);
-    }
-  }
-  quoted += '"';
+  std::string quoted;
+  AppendQuoted(quoted, bytes);
   return quoted;
 }
 

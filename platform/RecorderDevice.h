@@ -50,6 +50,9 @@ class RecorderDevice : public PrintDevice {
   static const char* StyleName(TFontStyles style);
 
  private:
+  static void AppendNumber(std::string& to, int32_t value);
+  static void AppendQuoted(std::string& to, std::string_view bytes);
+  std::string Line;
   void CountCall();
 
   std::ostream& Out;

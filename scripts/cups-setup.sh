@@ -53,7 +53,9 @@ ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF_opt\.ppd/ {print $1; exit}')
 [ -n "$ppd" ] || ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF/ {print $1; exit}')
 [ -n "$ppd" ] || { say "no cups-pdf PPD listed by lpinfo -m"; exit 1; }
 
-lpadmin -p "$QUEUE" -E -v "cups-pdf:/$QUEUE" -m "$ppd" -D "PDF files in $PDF_DIR"
+# CUPS 2.4 warns that PPD drivers are deprecated; cups-pdf has no other kind yet.
+lpadmin -p "$QUEUE" -E -v "cups-pdf:/$QUEUE" -m "$ppd" -D "PDF files in $PDF_DIR" 2>&1 |
+  { grep -v 'Printer drivers are deprecated' || true; } >&2
 # cups-pdf takes PostScript. Ghostscript, the default PDF-to-PostScript step, turns embedded
 # TrueType subsets into fonts without a Unicode map, so the queue's PDF would hold unreadable
 # text; poppler's cairo renderer keeps it readable.

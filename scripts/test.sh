@@ -6,12 +6,29 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh -DZAZOVUVIVI_WERROR=ON
 
+# A real CUPS scheduler with the PDF queue "zazovuvivi-pdf" as the default destination, for the
+# print-queue tests and the end-to-end level. Starting it takes root, as CI has.
+if [ "$(id -u)" -eq 0 ]; then
+  scripts/cups-setup.sh >/dev/null
+else
+  echo "test: not root, so CUPS is not set up here: the print-queue tests will skip" >&2
+fi
+
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
+
+# End to end: the window program under Xvfb, driven with xdotool, printing through CUPS.
+tests/e2e/run.sh
 
 # The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   BUILD_DIR=build-asan BUILD_TYPE=Debug scripts/setup.sh -DZAZOVUVIVI_SANITIZE=ON -DZAZOVUVIVI_WERROR=ON
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600
+fi
+
+# Each fuzz target for a bounded time with clang and libFuzzer, from its checked-in corpus (the
+# corpora themselves already ran as tests above).
+if [ "${SKIP_FUZZ:-0}" != 1 ]; then
+  scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 fi

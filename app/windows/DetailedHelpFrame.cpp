@@ -41,6 +41,8 @@ TForm3::TForm3(QWidget* parent)
   Panel1->setGeometry(0, 467, 548, 41);
   Button1 = new QPushButton(QStringLiteral("Close..."), Panel1);
   Button1->setGeometry(8, 8, 529, 25);
+  // Enter presses the focused button, as in the main window.
+  Button1->setAutoDefault(true);
   setTabOrder(RichEdit1, Button1);
 
   connect(Button1, &QPushButton::clicked, this,

@@ -28,6 +28,8 @@ TForm2::TForm2(QWidget* parent)
   Panel1->setGeometry(0, 467, 548, 41);
   Button1 = new QPushButton(QStringLiteral("Close..."), Panel1);
   Button1->setGeometry(8, 8, 529, 25);
+  // Enter presses the focused button, as in the main window.
+  Button1->setAutoDefault(true);
 
   RichEdit2 = new TRichEdit(this);
   RichEdit2->setGeometry(0, 0, 548, 467);

@@ -25,7 +25,8 @@ struct WindowState {
   bool statusVisible;
   QString label;
   bool operator<(const WindowState& o) const {
-    return std::tie(mainEnabled, statusVisible, label) < std::tie(o.mainEnabled, o.statusVisible, o.label);
+    return std::tie(mainEnabled, statusVisible, label) <
+           std::tie(o.mainEnabled, o.statusVisible, o.label);
   }
   bool operator==(const WindowState&) const = default;
 };
@@ -47,8 +48,8 @@ class WatchingDevice : public RecorderDevice {
 
  private:
   void Note() {
-    Seen.insert({Form1->isEnabled(), PrintingStatusForm->isVisible(),
-                  PrintingStatusForm->Label1->text()});
+    Seen.insert(
+        {Form1->isEnabled(), PrintingStatusForm->isVisible(), PrintingStatusForm->Label1->text()});
   }
   std::set<WindowState>& Seen;
 };
@@ -98,8 +99,8 @@ class ProcessRunTest : public ::testing::Test {
 };
 
 TEST_F(ProcessRunTest, StatusWindowCountsPagesWhileTheMainWindowIsDisabled) {
-  form1->InputFilename->setText(
-      WriteReport("From: gm@example.org\r\nSubject: turn 12\r\n\r\n<STARTREP>one<P>two<P>three<P>four\r\n"));
+  form1->InputFilename->setText(WriteReport(
+      "From: gm@example.org\r\nSubject: turn 12\r\n\r\n<STARTREP>one<P>two<P>three<P>four\r\n"));
   form1->BitBtn1->click();
 
   const std::set<WindowState> expected = {

@@ -43,7 +43,7 @@ else
   fail "$png missing"
 fi
 
-metainfo=$(ls "$share"/metainfo/*.metainfo.xml 2>/dev/null | head -n 1)
+metainfo=$(find "$share/metainfo" -name '*.metainfo.xml' 2>/dev/null | head -n 1)
 if [ -n "$metainfo" ]; then
   appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli validate: $metainfo"
   # The record, the menu entry and the icon must fit together as an installed tree.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for driving the window program under a real X server, as a person would: a private
 # Xvfb display with a small window manager, xdotool for the mouse and keyboard, the clipboard for
 # reading texts back, CUPS for the printed result. Sourced by run.sh and scripts/screenshots.sh.
@@ -25,7 +26,10 @@ build_programs() {
   export APP=$build/app/zazovuvivi RENDER=$build/cli/zazovuvivi-render BUILD=$build
   # E2E_SKIP_BUILD=1 reuses the programs already built there.
   [ "${E2E_SKIP_BUILD:-0}" = 1 ] && return 0
-  cmake -S "$E2E_ROOT" -B "$build" -DZAZOVUVIVI_SETTINGS_DIR="$SETTINGS_DIR" >/dev/null || return 1
+  local first=()
+  [ -f "$build/CMakeCache.txt" ] || first=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF)
+  cmake -S "$E2E_ROOT" -B "$build" "${first[@]}" -DZAZOVUVIVI_SETTINGS_DIR="$SETTINGS_DIR" \
+    >/dev/null || return 1
   cmake --build "$build" -j"$(nproc)" --target zazovuvivi zazovuvivi-render >/dev/null || return 1
 }
 
@@ -34,12 +38,12 @@ start_display() {
   SCRATCH=$(mktemp -d /tmp/zv-e2e.XXXXXX)
   chmod 0700 "$SCRATCH"
   export XDG_RUNTIME_DIR=$SCRATCH/runtime XDG_CONFIG_HOME=$SCRATCH/config XDG_CACHE_HOME=$SCRATCH/cache
-  mkdir -p -m 0700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   Xvfb -displayfd 5 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
     5>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  local i
-  for i in $(seq 1 100); do
+  local _
+  for _ in $(seq 1 100); do
     [ -s "$SCRATCH/display" ] && break
     sleep 0.1
   done
@@ -50,7 +54,7 @@ start_display() {
   # The window manager gives windows frames, Alt+F4 and activation, as on a desktop.
   openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
   WM_PID=$!
-  for i in $(seq 1 100); do
+  for _ in $(seq 1 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
   done
@@ -59,19 +63,21 @@ start_display() {
 }
 
 stop_display() {
-  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
+  # CONT as well: a program held still for a picture would not act on TERM.
+  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null && kill -CONT "$APP_PID" 2>/dev/null &&
+    wait "$APP_PID" 2>/dev/null
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
   [ -n "${SCRATCH:-}" ] && rm -rf "$SCRATCH"
-  APP_PID= WM_PID= XVFB_PID= SCRATCH=
+  APP_PID='' WM_PID='' XVFB_PID='' SCRATCH=''
   return 0
 }
 
 # The id of a visible window whose name matches the regular expression, waiting up to
 # $2 seconds (default WAIT_WINDOW); empty when none shows up.
 find_window() {
-  local pattern=$1 limit=${2:-$WAIT_WINDOW} id i
-  for i in $(seq 1 $((limit * 20))); do
+  local pattern=$1 limit=${2:-$WAIT_WINDOW} id _
+  for _ in $(seq 1 $((limit * 20))); do
     id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.05
@@ -83,8 +89,8 @@ window_visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 
 # Waits until no visible window matches; fails after $2 seconds.
 wait_window_gone() {
-  local pattern=$1 limit=${2:-$WAIT_WINDOW} i
-  for i in $(seq 1 $((limit * 20))); do
+  local pattern=$1 limit=${2:-$WAIT_WINDOW} _
+  for _ in $(seq 1 $((limit * 20))); do
     window_visible "$pattern" || return 0
     sleep 0.05
   done
@@ -121,7 +127,8 @@ frame_origin() {
 # The window is brought to the front first, as a person would before reaching for a control.
 click() {
   xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowraise "$1"
-  xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+  # No --sync: it waits for a motion event, and there is none when the pointer is there already.
+  xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
 # The main window's controls, by their place in the layout.
@@ -158,8 +165,8 @@ ocr_image() {
 
 # Waits until a window shows the text $2 (a few tries while it paints); keeps its picture as $3.
 expect_window_text() {
-  local id=$1 expected=$2 picture=$3 text= i
-  for i in 1 2 3 4 5; do
+  local id=$1 expected=$2 picture=$3 text='' _
+  for _ in 1 2 3 4 5; do
     import -window "$id" "$picture" 2>/dev/null && text=$(ocr_image "$picture")
     [[ "$text" == *"$expected"* ]] && return 0
     sleep 0.3
@@ -172,15 +179,15 @@ close_main_window() {
   xdotool key --clearmodifiers alt+F4
 }
 
-# Waits for the program to end by itself; prints its exit status.
+# Waits for the program to end by itself and sets APP_STATUS to its exit status. Not to be run
+# in a subshell: only the shell that started the program can collect its status.
 wait_app_exit() {
-  local limit=${1:-$WAIT_WINDOW} i
-  for i in $(seq 1 $((limit * 20))); do
+  local limit=${1:-$WAIT_WINDOW} _
+  for _ in $(seq 1 $((limit * 20))); do
     if ! kill -0 "$APP_PID" 2>/dev/null; then
       wait "$APP_PID"
-      local status=$?
+      export APP_STATUS=$?
       APP_PID=
-      echo "$status"
       return 0
     fi
     sleep 0.05
@@ -200,9 +207,9 @@ last_job_id() {
 # Waits for the first job after $1 titled $2 (default the program's document title) to complete,
 # and prints the PDF file cups-pdf made of it. Other jobs on the queue are passed over.
 wait_job_pdf() {
-  local after=$1 title=${2:-Quorvel Printer System} i id file
+  local after=$1 title=${2:-Quorvel Printer System} id file _
   local prefix=${title// /_}
-  for i in $(seq 1 $((WAIT_JOB * 10))); do
+  for _ in $(seq 1 $((WAIT_JOB * 10))); do
     for id in $(lpstat -W completed -o "$ZV_QUEUE" 2>/dev/null | awk -v q="$ZV_QUEUE-" -v after="$after" '
       index($1, q) == 1 { n = substr($1, length(q) + 1) + 0; if (n > after) print n }' | sort -n); do
       file=$(find "$ZV_PDF_DIR" -maxdepth 1 -name "${prefix}*job_${id}.pdf" 2>/dev/null | head -n 1)

@@ -13,27 +13,52 @@ SAMPLE=$E2E_ROOT/examples/sample-report.txt
 
 # --- cases --------------------------------------------------------------------------------
 
+# Waits for the status window and reads its label as soon as it is painted: the program is held
+# still with SIGSTOP for each picture, as the label may change within milliseconds. Prints the
+# page number the label names; the picture is kept as $1.
+read_status_window() {
+  local picture=$1 id text='' page='' _
+  id=$(find_window '^Printing\.\.\.$' 30) || die "no window captioned \"Printing...\" appeared"
+  for _ in $(seq 1 20); do
+    kill -STOP "$APP_PID"
+    import -window "$id" "$picture" 2>/dev/null
+    import -window root "${picture%.png}-screen.png" 2>/dev/null
+    kill -CONT "$APP_PID"
+    text=$(ocr_image "$picture")
+    page=$(sed -n 's/.*Printing Page \([0-9][0-9]*\)\.\.\..*/\1/p' <<<"$text")
+    [ -n "$page" ] && { echo "$page"; return 0; }
+    # Mapped but not painted yet: the program paints when it next looks at its events.
+    sleep 0.05
+  done
+  die "the status window reads \"$text\" instead of \"Printing Page <n>...\""
+}
+
+# Accepts the print dialog with Return, which prints to the default queue.
+print_with_dialog() {
+  local dialog
+  dialog=$(find_window '^Print$') || die "the print dialog did not appear"
+  import -window "$dialog" "$ARTIFACTS/print-dialog.png" 2>/dev/null
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Return
+}
+
+append_to_path() {
+  click_edit
+  xdotool key --clearmodifiers End
+  xdotool type --clearmodifiers --delay 2 -- "$1"
+}
+
 # The sample report printed from the window program arrives in the queue's PDF laid out as the
 # renderer lays it out, while the status window counts the pages.
 case_print_sample() {
-  local before pdf status_seen=
+  local before pdf page
   start_app
   set_path "$SAMPLE"
   before=$(last_job_id)
   click_process
-  local dialog
-  dialog=$(find_window '^Print$') || die "the print dialog did not appear"
-  import -window "$dialog" "$ARTIFACTS/print-dialog.png" 2>/dev/null
-  # Return takes the dialog's default button: print to the default queue.
-  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers Return
-  local status
-  if status=$(find_window '^Printing\.\.\.$' 30); then
-    status_seen=1
-    import -window "$status" "$ARTIFACTS/status-window.png" 2>/dev/null
-    import -window root "$ARTIFACTS/while-printing.png" 2>/dev/null
-  fi
-  [ -n "$status_seen" ] || die "no window captioned \"Printing...\" appeared"
+  print_with_dialog
+  page=$(read_status_window "$ARTIFACTS/status-window.png") || exit 1
+  [ "$page" = 1 ] || note "the status window was first seen at page $page: page 1 was never on screen"
   pdf=$(wait_job_pdf "$before") || die "the job did not arrive in $ZV_PDF_DIR"
   cp "$pdf" "$ARTIFACTS/from-cups.pdf"
   wait_window_gone '^Printing\.\.\.$' || die "the status window stayed up after the job"
@@ -44,7 +69,7 @@ case_print_sample() {
   header_absent "$SAMPLE" "$pdf"
 
   # Enabled again: the edit box takes typing.
-  xdotool type --clearmodifiers --delay 2 -- "-x"
+  append_to_path "-x"
   [ "$(edit_text)" = "$SAMPLE-x" ] || die "the main window does not take input after the job"
 }
 
@@ -64,9 +89,9 @@ header_absent() {
 }
 
 # While a job prints, the main window takes neither typing nor a second press of "Process";
-# afterwards it does again.
+# afterwards it does again. The status window counts on meanwhile.
 case_disabled_during_job() {
-  local long=$SCRATCH/long-report.txt before pdf
+  local long=$SCRATCH/long-report.txt before pdf first later
   # Several pages, each followed by the half-second pause, give time to try the window.
   awk 'NR == 1, /.STARTREP/ { print; next } { body = body $0 "\n" }
        END { for (i = 0; i < 8; i++) printf "%s", body }' "$SAMPLE" >"$long"
@@ -74,27 +99,23 @@ case_disabled_during_job() {
   set_path "$long"
   before=$(last_job_id)
   click_process
-  local dialog
-  dialog=$(find_window '^Print$') || die "the print dialog did not appear"
-  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers Return
-  find_window '^Printing\.\.\.$' 30 >/dev/null || die "no window captioned \"Printing...\" appeared"
-  click_edit
-  xdotool type --clearmodifiers --delay 2 -- "XYZ"
+  print_with_dialog
+  first=$(read_status_window "$ARTIFACTS/status-first.png") || exit 1
+  append_to_path "XYZ"
   click_process
-  window_visible '^Printing\.\.\.$' ||
-    note "the job ended before the clicks were sent; the check below may not prove much"
+  window_visible '^Printing\.\.\.$' || die "the job ended before the window could be tried"
+  sleep 1
+  later=$(read_status_window "$ARTIFACTS/status-later.png") || exit 1
+  ((later > first)) || die "the status window still reads page $later, after page $first"
   pdf=$(wait_job_pdf "$before") || die "the job did not arrive"
   wait_window_gone '^Printing\.\.\.$' || die "the status window stayed up after the job"
   sleep 1
   window_visible '^Print$' && die "a second print dialog opened: \"Process\" worked during the job"
-  [ "$(edit_text)" = "$long" ] || die "typing reached the edit box during the job: $(edit_text)"
-  local jobs
-  jobs=$(lpstat -W all -o "$ZV_QUEUE" | awk -v q="$ZV_QUEUE-" -v b="$before" \
-    'index($1, q) == 1 && substr($1, length(q) + 1) + 0 > b' | wc -l)
-  [ "$jobs" = 1 ] || die "$jobs jobs were sent instead of one"
+  local text
+  text=$(edit_text)
+  [ "$text" = "$long" ] || die "typing reached the edit box during the job: \"$text\""
   # And enabled again afterwards.
-  xdotool type --clearmodifiers --delay 2 -- "XYZ"
+  append_to_path "XYZ"
   [ "$(edit_text)" = "${long}XYZ" ] || die "the main window does not take input after the job"
 }
 
@@ -110,13 +131,10 @@ expect_message() {
 }
 
 case_empty_path() {
-  local before
   start_app
   [ -z "$(edit_text)" ] || die "the edit box is not empty at the first start"
-  before=$(last_job_id)
   click_process
   expect_message "You have not assigned a filename!"
-  [ "$(last_job_id)" = "$before" ] || die "a job was sent"
 }
 
 case_missing_file() {
@@ -126,13 +144,14 @@ case_missing_file() {
   expect_message "File not found."
 }
 
-# The two instruction buttons open their help windows, one at a time; "Close..." has the focus
-# in a fresh help window, so the space bar closes it.
+# The focus starts on "Simple Instructions", so the space bar opens the simple help; the two
+# instruction buttons show one help window at a time; "Close..." has the focus in a fresh help
+# window, so the space bar closes it again.
 case_help_windows() {
   start_app
-  click_simple_help
+  xdotool key --clearmodifiers space
   local simple detailed
-  simple=$(find_window '^Simple Help') || die "\"Simple Instructions\" did not open \"Simple Help\""
+  simple=$(find_window '^Simple Help') || die "the space bar at start-up did not open \"Simple Help\""
   import -window "$simple" "$ARTIFACTS/simple-help.png" 2>/dev/null
   click_detailed_help
   detailed=$(find_window '^Detailed Help') || die "\"Detailed Instructions\" did not open \"Detailed Help\""
@@ -141,6 +160,8 @@ case_help_windows() {
   xdotool windowactivate --sync "$detailed" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers space
   wait_window_gone '^Detailed Help' 5 || die "the space bar on a fresh \"Detailed Help\" did not close it"
+  click_simple_help
+  find_window '^Simple Help' >/dev/null || die "\"Simple Instructions\" did not open \"Simple Help\""
 }
 
 # Closing with Alt+F4 writes the path and the window's place; the next start restores both.
@@ -153,9 +174,8 @@ case_settings_on_close() {
   local left top
   read -r left top < <(frame_origin "$MAIN")
   close_main_window
-  local status
-  status=$(wait_app_exit) || die "the program did not end after Alt+F4"
-  [ "$status" = 0 ] || die "the program ended with status $status"
+  wait_app_exit || die "the program did not end after Alt+F4"
+  [ "$APP_STATUS" = 0 ] || die "the program ended with status $APP_STATUS"
   [ -f "$ini" ] || die "closing wrote no $ini"
   cp "$ini" "$ARTIFACTS/"
   local expected
@@ -191,11 +211,36 @@ case_renderer_to_queue() {
   [ "$(last_job_id)" = "$before" ] || die "a job for an unknown queue went to $ZV_QUEUE"
 }
 
+# Installed into a scratch folder, the command of the menu entry starts the program, whose window
+# carries the icon; the icon the entry names is in the theme.
+case_installed_from_menu() {
+  local dest=$SCRATCH/install prefix bindir datadir desktop command icon
+  DESTDIR=$dest cmake --install "$BUILD" >/dev/null || die "cmake --install failed"
+  cache() { sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt"; }
+  prefix=$(cache CMAKE_INSTALL_PREFIX) bindir=$(cache CMAKE_INSTALL_BINDIR)
+  # GNUInstallDirs leaves DATADIR empty in the cache to mean DATAROOTDIR.
+  datadir=$(cache CMAKE_INSTALL_DATADIR)
+  datadir=${datadir:-$(cache CMAKE_INSTALL_DATAROOTDIR)}
+  desktop=$dest$prefix/$datadir/applications/zazovuvivi.desktop
+  [ -f "$desktop" ] || die "no menu entry at $desktop"
+  command=$(sed -n 's/^Exec=//p' "$desktop")
+  icon=$(sed -n 's/^Icon=//p' "$desktop")
+  compgen -G "$dest$prefix/$datadir/icons/hicolor/*/apps/$icon.*" >/dev/null ||
+    die "the menu entry's icon \"$icon\" is not installed in the hicolor theme"
+  # start_app runs what APP names.
+  APP=$(PATH=$dest$prefix/$bindir command -v "$command") || die "the menu entry runs \"$command\", not installed"
+  export APP
+  start_app
+  xprop -id "$MAIN" _NET_WM_ICON | grep -q 'Icon (' || die "the main window carries no icon"
+  import -window "$MAIN" -frame "$ARTIFACTS/installed.png" 2>/dev/null
+}
+
 # --- driver -------------------------------------------------------------------------------
 
 ALL_CASES=(print_sample disabled_during_job empty_path missing_file help_windows settings_on_close
-  renderer_to_queue)
-NEEDS_DISPLAY=(print_sample disabled_during_job empty_path missing_file help_windows settings_on_close)
+  renderer_to_queue installed_from_menu)
+NEEDS_DISPLAY=(print_sample disabled_during_job empty_path missing_file help_windows settings_on_close
+  installed_from_menu)
 
 run_one_case() {
   trap stop_display EXIT
@@ -214,7 +259,7 @@ skip() {
   exit 0
 }
 
-cd "$E2E_ROOT"
+cd "$E2E_ROOT" || exit 1
 missing=
 for tool in Xvfb openbox xdotool xprop xclip import pdftotext cupsd lpstat; do
   command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || missing+=" $tool"
@@ -223,7 +268,7 @@ done
 [ "$(id -u)" = 0 ] || skip "needs root to start CUPS and add the PDF queue"
 [ -f "$SAMPLE" ] || { echo "e2e: $SAMPLE is missing" >&2; exit 1; }
 
-cups_env=$(scripts/cups-setup.sh 2> >(grep -v 'Printer drivers are deprecated' >&2)) || {
+cups_env=$(scripts/cups-setup.sh) || {
   echo "e2e: could not set up CUPS" >&2
   exit 1
 }

@@ -197,7 +197,8 @@ TEST_F(SurfaceTest, AbortProcRunsOnEveryNewPageAndAtMostEvery50msWhileDrawing) {
 
   calls = 0;
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  TextOutA(P().Canvas.Handle(), 0, 0, "a", 1);
+  // The clock is read every 64 pieces of text, so it is due within the next 64.
+  for (int i = 0; i < 64; ++i) TextOutA(P().Canvas.Handle(), 0, 0, "a", 1);
   EXPECT_EQ(calls, 1) << "due after 50 ms";
 }
 

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and the two programs with optimisation, then measures everything the
+# performance targets name:
+#   1. Google Benchmark (bench/zv_bench): interpreter and engine on the recorder in MB/s, long
+#      unbroken words (with their complexity fit), the text-file reader, PDF pages per second;
+#   2. bench/compare.sh: zazovuvivi-render -o against texttopdf, enscript and paps;
+#   3. bench/startup.sh: time until the window program's main window shows under Xvfb;
+#   4. bench/memory.sh: peak memory of a 10 MB against a 100 MB report (a minute or two).
+#
+#   scripts/bench.sh            everything
+#   scripts/bench.sh --quick    shorter benchmark runs, no memory run
+#
+# The build goes to build-bench/ (BUILD_DIR to change it); the benchmark figures are also kept
+# as JSON in build-bench/bench-results.json. The tools come from scripts/setup.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=0
+case "${1:-}" in
+  "") ;;
+  --quick) quick=1 ;;
+  *)
+    echo "usage: $0 [--quick]" >&2
+    exit 2
+    ;;
+esac
+
+BUILD_DIR=${BUILD_DIR:-build-bench}
+mkdir -p "$BUILD_DIR/settings"
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DZAZOVUVIVI_BENCH=ON \
+  -DZAZOVUVIVI_SETTINGS_DIR="$PWD/$BUILD_DIR/settings" >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target zv_bench zazovuvivi-render zazovuvivi >/dev/null
+
+export QT_QPA_PLATFORM=offscreen
+min_time=1
+((quick)) && min_time=0.2
+
+echo "== Google Benchmark"
+"$BUILD_DIR/bench/zv_bench" --benchmark_min_time="$min_time" \
+  --benchmark_out="$BUILD_DIR/bench-results.json" --benchmark_out_format=json 2>/dev/null
+
+echo
+echo "== zazovuvivi-render against other tools"
+RUNS=${RUNS:-5} bench/compare.sh "$BUILD_DIR"
+
+echo
+echo "== window program start-up"
+bench/startup.sh "$BUILD_DIR"
+
+if ((!quick)); then
+  echo
+  echo "== peak memory"
+  bench/memory.sh "$BUILD_DIR"
+fi

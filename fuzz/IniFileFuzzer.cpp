@@ -41,8 +41,7 @@ bool OnlyTheKeyChanged(const QList<QByteArray>& before, const QList<QByteArray>&
   // Unchanged: the key held that value already.
   if (after == before) return true;
   if (after.size() == before.size())
-    return after[same] == entry &&
-           before.mid(same + 1) == after.mid(same + 1);
+    return after[same] == entry && before.mid(same + 1) == after.mid(same + 1);
   if (after.size() == before.size() + 1)
     return after[same] == entry && before.mid(same) == after.mid(same + 1);
   if (after.size() == before.size() + 2)

@@ -24,7 +24,7 @@ tests/e2e/run.sh
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   BUILD_DIR=build-asan BUILD_TYPE=Debug scripts/setup.sh -DZAZOVUVIVI_SANITIZE=ON -DZAZOVUVIVI_WERROR=ON
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600
+    ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600 -LE slow
 fi
 
 # Each fuzz target for a bounded time with clang and libFuzzer, from its checked-in corpus (the

@@ -1,28 +1,16 @@
 #pragma once
 
-#include <QWidget>
+#include "app/windows/HelpWindow.h"
 
-class QFrame;
-class QPushButton;
 class TRichEdit;
 
-// "Simple Help": the short instructions. A tool window that the main window shows and hides;
-// hiding keeps its text and its place.
-class TForm2 : public QWidget {
+// "Simple Help": the short instructions.
+class TForm2 : public THelpWindow {
  public:
   explicit TForm2(QWidget* parent = nullptr);
   ~TForm2() override;
 
-  void setVisible(bool visible) override;
-
-  QFrame* Panel1;
-  QPushButton* Button1;
   TRichEdit* RichEdit2;
-
-  void Button1Click();
-
- private:
-  bool Placed = false;
 };
 
 inline TForm2* Form2 = nullptr;

@@ -1,0 +1,62 @@
+#include "app/windows/HelpWindow.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include "platform/Application.h"
+#include "platform/RichEdit.h"
+
+THelpWindow::THelpWindow(const QString& caption, TabOrder order, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+  setWindowTitle(caption);
+  setFixedSize(548, 508);
+  // A help window never keeps the program running once the main window has closed.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  setFont(font);
+
+  // Widgets take the tab order in which they are made.
+  if (order == TabOrder::BoxFirst) Box = new TRichEdit(this);
+  Panel1 = new QFrame(this);
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel1->setGeometry(0, 467, 548, 41);
+  Button1 = new QPushButton(QStringLiteral("Close..."), Panel1);
+  Button1->setGeometry(8, 8, 529, 25);
+  // Enter presses the focused button, as in the main window.
+  Button1->setAutoDefault(true);
+  if (order == TabOrder::ButtonFirst) Box = new TRichEdit(this);
+  Box->setGeometry(0, 0, 548, 467);
+
+  connect(Button1, &QPushButton::clicked, this,
+          [this] { Application()->Guard([this] { Button1Click(); }); });
+}
+
+void THelpWindow::setVisible(bool visible) {
+  if (visible && !isVisible()) {
+    // Centred the first time only; later it opens wherever the user left it.
+    if (!Placed) {
+      Placed = true;
+      if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->geometry().center());
+        move(frame.topLeft());
+      }
+    }
+    Button1->setFocus();
+  }
+  QWidget::setVisible(visible);
+}
+
+void THelpWindow::Button1Click() {
+  // During a print job the main window is disabled and cannot take the focus: then the help
+  // window just goes away.
+  QWidget* mainForm = Application()->MainForm;
+  if (mainForm && mainForm->isVisible() && mainForm->isEnabled()) mainForm->activateWindow();
+  hide();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QFrame;
+class QPushButton;
+class TRichEdit;
+
+// What the two help windows share: a tool window with a "Close..." button on a panel at the
+// bottom, centred the first time it is shown and later opened where the user left it.
+class THelpWindow : public QWidget {
+ public:
+  enum class TabOrder { ButtonFirst, BoxFirst };
+  THelpWindow(const QString& caption, TabOrder order, QWidget* parent);
+
+  void setVisible(bool visible) override;
+
+  QFrame* Panel1;
+  QPushButton* Button1;
+  TRichEdit* Box;  // read-only rich text above the panel
+
+  void Button1Click();
+
+ private:
+  bool Placed = false;
+};

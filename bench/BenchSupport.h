@@ -65,11 +65,11 @@ enum class Markup { None, Rich };
 // report has them.
 inline std::string MakeReport(size_t bytes, Markup markup) {
   static const char* const words[] = {
-      "fleet",   "arrives", "at",      "sector", "with",  "three",   "cruisers", "and",
-      "two",     "scouts",  "orders",  "were",   "given", "to",      "hold",     "the",
-      "planet",  "Vega",    "IV",      "until",  "turn",  "twelve;", "supplies", "(food",
-      "metal)",  "fell",    "by",      "12%",    "while", "output",  "rose",     "37",
-      "credits", "#40",     "spent",   "on",     "ships", "crew",    "morale:",  "good."};
+      "fleet",   "arrives", "at",     "sector", "with",  "three",   "cruisers", "and",
+      "two",     "scouts",  "orders", "were",   "given", "to",      "hold",     "the",
+      "planet",  "Vega",    "IV",     "until",  "turn",  "twelve;", "supplies", "(food",
+      "metal)",  "fell",    "by",     "12%",    "while", "output",  "rose",     "37",
+      "credits", "#40",     "spent",  "on",     "ships", "crew",    "morale:",  "good."};
   constexpr size_t wordCount = sizeof words / sizeof words[0];
   uint32_t seed = 12345;
   auto next = [&seed] {

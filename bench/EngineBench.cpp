@@ -43,10 +43,7 @@ void BM_PrintWrappedRun(benchmark::State& state) {
   state.SetComplexityN(length);
   state.SetBytesProcessed(state.iterations() * int64_t(length));
 }
-BENCHMARK(BM_PrintWrappedRun)
-    ->RangeMultiplier(10)
-    ->Range(1000, 1000000)
-    ->Complexity();
+BENCHMARK(BM_PrintWrappedRun)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity();
 
 // The same text as words: the path every report takes, a blank between runs.
 void BM_PrintTextWords(benchmark::State& state) {

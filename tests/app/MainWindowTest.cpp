@@ -15,47 +15,28 @@
 #include "platform/IniFile.h"
 #include "platform/RichEdit.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/ProgramWindows.h"
 
 namespace {
 
 // The four windows as start-up creates them, with settings in a folder of the test's own.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public zvtest::ProgramWindowsTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(settingsDir.isValid());
-    TIniFile::SetSettingsFolder(settingsDir.path());
-    dialogs = FakeDialogs::Install();
-    Application()->Title = "Vuzavuro Diri Dovuv";
-    form1 = std::make_unique<TForm1>();
-    status = std::make_unique<TPrintingStatusForm>(form1.get());
-    form2 = std::make_unique<TForm2>();
-    form3 = std::make_unique<TForm3>();
-  }
-  void TearDown() override {
-    form3.reset();
-    form2.reset();
-    status.reset();
-    form1.reset();
-    Application()->SetDialogs(nullptr);
+    ProgramWindowsTest::SetUp();
+    OpenWindows();
   }
   void ShowMain() {
-    form1->show();
+    Main->show();
     QApplication::processEvents();
   }
-
-  QTemporaryDir settingsDir;
-  FakeDialogs* dialogs = nullptr;
-  std::unique_ptr<TForm1> form1;
-  std::unique_ptr<TPrintingStatusForm> status;
-  std::unique_ptr<TForm2> form2;
-  std::unique_ptr<TForm3> form3;
 };
 
 TEST_F(MainWindowTest, LaysOutTheWindowAsDesigned) {
-  EXPECT_EQ(form1->windowTitle(), "Print Game Turn");
-  EXPECT_EQ(form1->size(), QSize(433, 105));
-  EXPECT_EQ(form1->minimumSize(), form1->maximumSize()) << "the frame cannot be resized";
-  const Qt::WindowFlags flags = form1->windowFlags();
+  EXPECT_EQ(Main->windowTitle(), "Print Game Turn");
+  EXPECT_EQ(Main->size(), QSize(433, 105));
+  EXPECT_EQ(Main->minimumSize(), Main->maximumSize()) << "the frame cannot be resized";
+  const Qt::WindowFlags flags = Main->windowFlags();
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
@@ -67,11 +48,11 @@ TEST_F(MainWindowTest, LaysOutTheWindowAsDesigned) {
     QString caption;
   };
   const Control controls[] = {
-      {form1->Button1, {288, 40, 139, 25}, "Simple Instructions"},
-      {form1->Button2, {286, 72, 139, 25}, "Detailed Instructions"},
-      {form1->BitBtn1, {8, 40, 127, 57}, "Process"},
-      {form1->InputFilename, {8, 8, 400, 21}, ""},
-      {form1->Button3, {408, 8, 21, 21}, "..."},
+      {Main->Button1, {288, 40, 139, 25}, "Simple Instructions"},
+      {Main->Button2, {286, 72, 139, 25}, "Detailed Instructions"},
+      {Main->BitBtn1, {8, 40, 127, 57}, "Process"},
+      {Main->InputFilename, {8, 8, 400, 21}, ""},
+      {Main->Button3, {408, 8, 21, 21}, "..."},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.widget->objectName().toStdString());
@@ -80,18 +61,18 @@ TEST_F(MainWindowTest, LaysOutTheWindowAsDesigned) {
       EXPECT_EQ(button->text(), c.caption);
     }
   }
-  EXPECT_TRUE(form1->BitBtn1->font().bold());
-  EXPECT_EQ(form1->BitBtn1->font().pointSize(), 10);
-  EXPECT_EQ(form1->BitBtn1->palette().color(QPalette::ButtonText), QColor(0, 128, 0));
-  EXPECT_TRUE(form1->InputFilename->text().isEmpty());
+  EXPECT_TRUE(Main->BitBtn1->font().bold());
+  EXPECT_EQ(Main->BitBtn1->font().pointSize(), 10);
+  EXPECT_EQ(Main->BitBtn1->palette().color(QPalette::ButtonText), QColor(0, 128, 0));
+  EXPECT_TRUE(Main->InputFilename->text().isEmpty());
 }
 
 TEST_F(MainWindowTest, TabOrderStartsAtSimpleInstructions) {
   ShowMain();
-  EXPECT_EQ(QApplication::focusWidget(), form1->Button1);
-  const QWidget* expected[] = {form1->Button2, form1->BitBtn1, form1->InputFilename, form1->Button3,
-                               form1->Button1};
-  QWidget* w = form1->Button1;
+  EXPECT_EQ(QApplication::focusWidget(), Main->Button1);
+  const QWidget* expected[] = {Main->Button2, Main->BitBtn1, Main->InputFilename, Main->Button3,
+                               Main->Button1};
+  QWidget* w = Main->Button1;
   for (const QWidget* next : expected) {
     w = w->nextInFocusChain();
     while (!(w->focusPolicy() & Qt::TabFocus)) w = w->nextInFocusChain();
@@ -102,10 +83,10 @@ TEST_F(MainWindowTest, TabOrderStartsAtSimpleInstructions) {
 TEST_F(MainWindowTest, CentredOnTheScreenWithoutSavedPosition) {
   ShowMain();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  const QSize frame = form1->frameGeometry().size();
-  EXPECT_EQ(form1->pos(),
+  const QSize frame = Main->frameGeometry().size();
+  EXPECT_EQ(Main->pos(),
             QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
-  EXPECT_FALSE(form1->PlacementIsCentred()) << "centred once, as designed from then on";
+  EXPECT_FALSE(Main->PlacementIsCentred()) << "centred once, as designed from then on";
 }
 
 TEST_F(MainWindowTest, EnterPressesOnlyTheFocusedButtonAndEscapeNothing) {
@@ -117,19 +98,19 @@ TEST_F(MainWindowTest, EnterPressesOnlyTheFocusedButtonAndEscapeNothing) {
     int browses;
   };
   const Case cases[] = {
-      {"enter on browse", form1->Button3, Qt::Key_Return, 1},
-      {"keypad enter on browse", form1->Button3, Qt::Key_Enter, 1},
-      {"escape on browse", form1->Button3, Qt::Key_Escape, 0},
-      {"enter in the edit box", form1->InputFilename, Qt::Key_Return, 0},
-      {"escape in the edit box", form1->InputFilename, Qt::Key_Escape, 0},
+      {"enter on browse", Main->Button3, Qt::Key_Return, 1},
+      {"keypad enter on browse", Main->Button3, Qt::Key_Enter, 1},
+      {"escape on browse", Main->Button3, Qt::Key_Escape, 0},
+      {"enter in the edit box", Main->InputFilename, Qt::Key_Return, 0},
+      {"escape in the edit box", Main->InputFilename, Qt::Key_Escape, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dialogs->OpenRequests.clear();
+    Dialogs->OpenRequests.clear();
     c.focus->setFocus();
     QTest::keyClick(c.focus, c.key);
-    EXPECT_EQ(static_cast<int>(dialogs->OpenRequests.size()), c.browses);
-    EXPECT_TRUE(dialogs->Messages.empty());
+    EXPECT_EQ(static_cast<int>(Dialogs->OpenRequests.size()), c.browses);
+    EXPECT_TRUE(Dialogs->Messages.empty());
   }
 }
 
@@ -149,41 +130,43 @@ TEST_F(MainWindowTest, BrowsePresetsAndKeepsTheDialogsFileName) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.editBefore.toStdString() + " -> " + s.answer.toStdString());
-    form1->InputFilename->setText(s.editBefore);
-    dialogs->OpenAnswers.push_back(s.answer);
-    form1->Button3Click();
-    ASSERT_FALSE(dialogs->OpenRequests.empty());
-    const auto& request = dialogs->OpenRequests.back();
+    Main->InputFilename->setText(s.editBefore);
+    Dialogs->OpenAnswers.push_back(s.answer);
+    Main->Button3Click();
+    ASSERT_FALSE(Dialogs->OpenRequests.empty());
+    const auto& request = Dialogs->OpenRequests.back();
     EXPECT_EQ(request.FileName, s.expectedPreset);
     EXPECT_EQ(request.Filter, "None|*.*");
     EXPECT_EQ(request.InitialDir, "/");
-    EXPECT_EQ(form1->InputFilename->text(), s.editAfter);
+    EXPECT_EQ(Main->InputFilename->text(), s.editAfter);
   }
 }
 
 TEST_F(MainWindowTest, HelpButtonsNeverLeaveBothWindowsShown) {
   ShowMain();
-  const auto shown = [&] { return std::make_pair(form2->isVisible(), form3->isVisible()); };
-  form1->Button1Click();
+  const auto shown = [&] {
+    return std::make_pair(Form2Window->isVisible(), Form3Window->isVisible());
+  };
+  Main->Button1Click();
   EXPECT_EQ(shown(), std::make_pair(true, false));
-  form1->Button2Click();
+  Main->Button2Click();
   EXPECT_EQ(shown(), std::make_pair(false, true));
-  form1->Button1Click();
+  Main->Button1Click();
   EXPECT_EQ(shown(), std::make_pair(true, false));
 
   // Pressed again, a shown window only comes forward: its text and place stay.
-  form2->move(40, 30);
-  const QString text = form2->RichEdit2->toPlainText();
-  form1->Button1Click();
+  Form2Window->move(40, 30);
+  const QString text = Form2Window->RichEdit2->toPlainText();
+  Main->Button1Click();
   EXPECT_EQ(shown(), std::make_pair(true, false));
-  EXPECT_EQ(form2->pos(), QPoint(40, 30));
-  EXPECT_EQ(form2->RichEdit2->toPlainText(), text);
+  EXPECT_EQ(Form2Window->pos(), QPoint(40, 30));
+  EXPECT_EQ(Form2Window->RichEdit2->toPlainText(), text);
 }
 
 TEST_F(MainWindowTest, BothHelpDocumentsAreLoadedWhenTheMainWindowShows) {
   ShowMain();
-  EXPECT_TRUE(form2->RichEdit2->toPlainText().contains("SIMPLE INSTRUCTIONS"));
-  EXPECT_TRUE(form3->RichEdit1->toPlainText().contains("DETAILED INSTRUCTIONS"));
+  EXPECT_TRUE(Form2Window->RichEdit2->toPlainText().contains("SIMPLE INSTRUCTIONS"));
+  EXPECT_TRUE(Form3Window->RichEdit1->toPlainText().contains("DETAILED INSTRUCTIONS"));
 }
 
 TEST(ErrorBoxTest, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
@@ -215,22 +198,22 @@ TEST(ErrorBoxTest, GuardShowsTheErrorAndTheProgramGoesOn) {
 }
 
 TEST_F(MainWindowTest, StatusWindowStartsHiddenAndComesBackWhereItWasLeft) {
-  EXPECT_FALSE(status->isVisible());
-  EXPECT_EQ(status->windowTitle(), "Printing...");
-  EXPECT_EQ(status->size(), QSize(201, 41));
-  EXPECT_EQ(status->Label1->pos(), QPoint(8, 8));
-  EXPECT_TRUE(status->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_FALSE(status->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(Status->isVisible());
+  EXPECT_EQ(Status->windowTitle(), "Printing...");
+  EXPECT_EQ(Status->size(), QSize(201, 41));
+  EXPECT_EQ(Status->Label1->pos(), QPoint(8, 8));
+  EXPECT_TRUE(Status->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(Status->windowFlags() & Qt::WindowCloseButtonHint);
 
   ShowMain();
-  status->ShowAndFocus();
-  const QPoint centre = form1->frameGeometry().center();
-  EXPECT_LE((status->frameGeometry().center() - centre).manhattanLength(), 2);
-  status->move(10, 20);
-  status->hide();
-  form1->move(300, 300);
-  status->ShowAndFocus();
-  EXPECT_EQ(status->pos(), QPoint(10, 20));
+  Status->ShowAndFocus();
+  const QPoint centre = Main->frameGeometry().center();
+  EXPECT_LE((Status->frameGeometry().center() - centre).manhattanLength(), 2);
+  Status->move(10, 20);
+  Status->hide();
+  Main->move(300, 300);
+  Status->ShowAndFocus();
+  EXPECT_EQ(Status->pos(), QPoint(10, 20));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/Printer.h"
 #include "platform/RecorderDevice.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/ProgramWindows.h"
 
 namespace {
 
@@ -54,54 +55,40 @@ class WatchingDevice : public RecorderDevice {
   std::set<WindowState>& Seen;
 };
 
-class ProcessRunTest : public ::testing::Test {
+class ProcessRunTest : public zvtest::ProgramWindowsTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    TIniFile::SetSettingsFolder(dir.path());
-    dialogs = FakeDialogs::Install();
-    dialogs->PrintAnswer = true;
+    ProgramWindowsTest::SetUp();
+    Dialogs->PrintAnswer = true;
     SetSleepFunction([](uint32_t) {});
-    form1 = std::make_unique<TForm1>();
-    status = std::make_unique<TPrintingStatusForm>(form1.get());
-    form2 = std::make_unique<TForm2>();
-    form3 = std::make_unique<TForm3>();
-    form1->DeviceForPrinter = [this](const QPrinter&) -> std::unique_ptr<PrintDevice> {
+    OpenWindows();
+    Main->DeviceForPrinter = [this](const QPrinter&) -> std::unique_ptr<PrintDevice> {
       return std::make_unique<WatchingDevice>(trace, seen);
     };
-    form1->show();
+    Main->show();
   }
   void TearDown() override {
-    form3.reset();
-    form2.reset();
-    status.reset();
-    form1.reset();
+    CloseWindows();
     Printer()->SetDevice(nullptr);
     SetSleepFunction(nullptr);
-    Application()->SetDialogs(nullptr);
+    ProgramWindowsTest::TearDown();
   }
   QString WriteReport(const QByteArray& bytes) {
-    const QString path = dir.filePath("report.txt");
+    const QString path = Dir.filePath("report.txt");
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return path;
   }
 
-  QTemporaryDir dir;
-  FakeDialogs* dialogs = nullptr;
   std::ostringstream trace;
   std::set<WindowState> seen;
-  std::unique_ptr<TForm1> form1;
-  std::unique_ptr<TPrintingStatusForm> status;
-  std::unique_ptr<TForm2> form2;
-  std::unique_ptr<TForm3> form3;
 };
 
 TEST_F(ProcessRunTest, StatusWindowCountsPagesWhileTheMainWindowIsDisabled) {
-  form1->InputFilename->setText(WriteReport(
+  Main->InputFilename->setText(WriteReport(
       "From: gm@example.org\r\nSubject: turn 12\r\n\r\n<STARTREP>one<P>two<P>three<P>four\r\n"));
-  form1->BitBtn1->click();
+  Main->BitBtn1->click();
 
   const std::set<WindowState> expected = {
       {false, true, "Printing Page 1..."},
@@ -110,10 +97,10 @@ TEST_F(ProcessRunTest, StatusWindowCountsPagesWhileTheMainWindowIsDisabled) {
   };
   // The first page break that text carries out stays on page 1.
   EXPECT_EQ(seen, expected);
-  EXPECT_TRUE(form1->isEnabled());
-  EXPECT_FALSE(status->isVisible());
-  EXPECT_EQ(status->Label1->text(), "Printing Page");
-  EXPECT_TRUE(dialogs->Messages.empty());
+  EXPECT_TRUE(Main->isEnabled());
+  EXPECT_FALSE(Status->isVisible());
+  EXPECT_EQ(Status->Label1->text(), "Printing Page");
+  EXPECT_TRUE(Dialogs->Messages.empty());
   EXPECT_NE(trace.str().find("text 50 50 7 regular \"four\""), std::string::npos) << trace.str();
 }
 
@@ -126,7 +113,7 @@ TEST_F(ProcessRunTest, RefusedRunsShowTheirMessageAndPrintNothing) {
   };
   const Case cases[] = {
       {"no name", "", "You have not assigned a filename!", DialogSeam::Icon::None},
-      {"missing file", dir.filePath("absent.txt"), "File not found.", DialogSeam::Icon::Error},
+      {"missing file", Dir.filePath("absent.txt"), "File not found.", DialogSeam::Icon::Error},
       {"no marker", WriteReport("STARTREP at the start only\r\n"),
        "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM "
        "to get a new copy of the item.",
@@ -134,15 +121,15 @@ TEST_F(ProcessRunTest, RefusedRunsShowTheirMessageAndPrintNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dialogs->Messages.clear();
-    form1->InputFilename->setText(c.path);
-    form1->BitBtn1->click();
-    ASSERT_EQ(dialogs->Messages.size(), 1u);
-    EXPECT_EQ(dialogs->Messages[0].Text, c.message);
-    EXPECT_EQ(dialogs->Messages[0].Caption, Application()->Title);
-    EXPECT_EQ(dialogs->Messages[0].Kind, c.icon);
-    EXPECT_EQ(dialogs->PrintDialogs, 0);
-    EXPECT_TRUE(form1->isEnabled());
+    Dialogs->Messages.clear();
+    Main->InputFilename->setText(c.path);
+    Main->BitBtn1->click();
+    ASSERT_EQ(Dialogs->Messages.size(), 1u);
+    EXPECT_EQ(Dialogs->Messages[0].Text, c.message);
+    EXPECT_EQ(Dialogs->Messages[0].Caption, Application()->Title);
+    EXPECT_EQ(Dialogs->Messages[0].Kind, c.icon);
+    EXPECT_EQ(Dialogs->PrintDialogs, 0);
+    EXPECT_TRUE(Main->isEnabled());
   }
   EXPECT_TRUE(trace.str().empty());
 }

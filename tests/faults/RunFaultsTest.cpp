@@ -19,6 +19,7 @@
 #include "platform/Printer.h"
 #include "platform/RecorderDevice.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/ProgramWindows.h"
 
 namespace {
 
@@ -40,30 +41,20 @@ class FaultingDevice : public RecorderDevice {
 };
 
 // The program's four windows, the Process button pressed on a report of the test's own.
-class RunFaults : public ::testing::Test {
+class RunFaults : public zvtest::ProgramWindowsTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Dir.isValid());
-    TIniFile::SetSettingsFolder(Dir.path());
-    Dialogs = FakeDialogs::Install();
+    ProgramWindowsTest::SetUp();
     Dialogs->PrintAnswer = true;
-    Application()->Title = "Vuzavuro Diri Dovuv";
     SetSleepFunction([](uint32_t) {});
-    Main = std::make_unique<TForm1>();
-    Status = std::make_unique<TPrintingStatusForm>(Main.get());
-    Form2Window = std::make_unique<TForm2>();
-    Form3Window = std::make_unique<TForm3>();
+    OpenWindows();
     Main->show();
   }
   void TearDown() override {
-    Form3Window.reset();
-    Form2Window.reset();
-    Status.reset();
-    Main.reset();
+    CloseWindows();
     Printer()->SetDevice(nullptr);
     SetSleepFunction(nullptr);
-    Application()->SetDialogs(nullptr);
-    TIniFile::SetSettingsFolder(QString());
+    ProgramWindowsTest::TearDown();
   }
 
   // The marker and then lines enough to fill several of the reader's blocks, so that reading
@@ -102,14 +93,8 @@ class RunFaults : public ::testing::Test {
   }
 
   static constexpr int LongReportLines = 60000;
-  QTemporaryDir Dir;
   QString Report;
-  FakeDialogs* Dialogs = nullptr;
   std::ostringstream Trace;
-  std::unique_ptr<TForm1> Main;
-  std::unique_ptr<TPrintingStatusForm> Status;
-  std::unique_ptr<TForm2> Form2Window;
-  std::unique_ptr<TForm3> Form3Window;
 };
 
 // The report's descriptor is swapped for one of a folder: the next read fails as a failing disk

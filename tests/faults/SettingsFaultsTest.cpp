@@ -18,6 +18,7 @@
 #include "app/windows/SimpleHelpFrame.h"
 #include "platform/IniFile.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/ProgramWindows.h"
 
 namespace {
 
@@ -45,23 +46,12 @@ class ActingAsNobody {
   bool Root;
 };
 
-class SettingsFaults : public ::testing::Test {
+class SettingsFaults : public zvtest::ProgramWindowsTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(Dir.isValid());
-    TIniFile::SetSettingsFolder(Dir.path());
-    Dialogs = FakeDialogs::Install();
-    Application()->Title = "Vuzavuro Diri Dovuv";
-  }
   void TearDown() override {
     ::chmod(Path().constData(), 0600);
     ::chmod(QFile::encodeName(Dir.path()).constData(), 0700);
-    Form3Window.reset();
-    Form2Window.reset();
-    Status.reset();
-    Main.reset();
-    Application()->SetDialogs(nullptr);
-    TIniFile::SetSettingsFolder(QString());
+    ProgramWindowsTest::TearDown();
   }
 
   QByteArray Path() const { return QFile::encodeName(Dir.filePath(FileName)); }
@@ -84,10 +74,7 @@ class SettingsFaults : public ::testing::Test {
 
   // Start-up reads the file, closing writes it: both must get through and the window close.
   void OpenAndClose() {
-    Main = std::make_unique<TForm1>();
-    Status = std::make_unique<TPrintingStatusForm>(Main.get());
-    Form2Window = std::make_unique<TForm2>();
-    Form3Window = std::make_unique<TForm3>();
+    OpenWindows();
     Main->InputFilename->setText("/home/a/turn.txt");
     QCloseEvent event;
     QApplication::sendEvent(Main.get(), &event);
@@ -97,13 +84,6 @@ class SettingsFaults : public ::testing::Test {
   QString SavedPath() {
     return TIniFile(FileName).ReadString("PRINTING_INFORMATION", "PrevFilename", "<none>");
   }
-
-  QTemporaryDir Dir;
-  FakeDialogs* Dialogs = nullptr;
-  std::unique_ptr<TForm1> Main;
-  std::unique_ptr<TPrintingStatusForm> Status;
-  std::unique_ptr<TForm2> Form2Window;
-  std::unique_ptr<TForm3> Form3Window;
 };
 
 TEST_F(SettingsFaults, RandomBytesAreKeptAndTheSettingsAdded) {

@@ -160,6 +160,94 @@ TEST(PdfDeviceOutput, WordsLandWhereTheyWereDrawn) {
       QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("Word positions")));
 }
 
+struct ToolRun {
+  bool Finished = false;
+  int Exit = -1;
+  QString Out, Err;
+};
+
+ToolRun RunTool(const QString& program, const QStringList& args) {
+  QProcess tool;
+  tool.start(program, args);
+  ToolRun run;
+  run.Finished = tool.waitForFinished(30000);
+  run.Exit = tool.exitCode();
+  run.Out = QString::fromUtf8(tool.readAllStandardOutput());
+  run.Err = QString::fromUtf8(tool.readAllStandardError());
+  return run;
+}
+
+// The bytes a PDF string must escape, the code page's own characters in text and title, and
+// a file every reader accepts without a word of complaint.
+TEST(PdfDeviceOutput, SpecialBytesAndTitleReadBackCleanly) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("special.pdf"));
+  const std::vector<std::pair<std::string, QString>> runs = {
+      {"\x80"
+       "5",
+       QString::fromUtf8("\u20AC5")},
+      {"(a\\b)", QStringLiteral("(a\\b)")},
+      {"\xA3\x93x\x94", QString::fromUtf8("\u00A3\u201Cx\u201D")},
+      {"((", QStringLiteral("((")},
+  };
+  PdfDevice device(file);
+  const FontSpec font = Courier(10);
+  device.BeginDoc("Turn \x93One\x94 \xA3 (1/2)");
+  int y = 0;
+  for (const auto& run : runs) device.TextOut(font, device.Metrics(font), 0, y += 200, run.first);
+  device.EndDoc();
+
+  const std::vector<Word> words = ReadWords(file);
+  ASSERT_EQ(words.size(), runs.size());
+  for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(words[i].Text, runs[i].second);
+
+  for (const QString& tool : {QStringLiteral("pdfinfo"), QStringLiteral("pdftotext")}) {
+    const ToolRun run =
+        RunTool(tool, tool == QStringLiteral("pdfinfo") ? QStringList{file}
+                                                        : QStringList{file, QStringLiteral("-")});
+    ASSERT_TRUE(run.Finished) << tool.toStdString();
+    EXPECT_EQ(run.Exit, 0) << tool.toStdString();
+    EXPECT_TRUE(run.Err.isEmpty()) << tool.toStdString() << ": " << run.Err.toStdString();
+    if (tool == QStringLiteral("pdfinfo")) {
+      EXPECT_TRUE(
+          run.Out.contains(QString::fromUtf8("Title:           Turn \u201COne\u201D "
+                                             "\u00A3 (1/2)\n")))
+          << run.Out.toStdString();
+    }
+  }
+  if (!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty()) {
+    const ToolRun check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+    EXPECT_EQ(check.Exit, 0) << check.Out.toStdString() << check.Err.toStdString();
+  }
+}
+
+// A caller's advances rule even where they are not the font's own.
+TEST(PdfDeviceOutput, GlyphsFollowTheCallersAdvances) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("advances.pdf"));
+  PdfDevice device(file);
+  const FontSpec font = Courier(10);
+  const FontMetrics own = device.Metrics(font);
+  FontMetrics wider = own;
+  wider.Advance['B'] += 4;  // small enough to keep one word
+  device.BeginDoc("Advances");
+  device.TextOut(font, own, 500, 500, "ABBA");
+  device.TextOut(font, wider, 500, 1000, "ABBA");
+  device.EndDoc();
+
+  const std::vector<Word> words = ReadWords(file);
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_NEAR(words[0].Right, 500 + 4 * own.Advance['A'], 1.5);
+  EXPECT_NEAR(words[1].Right, 500 + 4 * own.Advance['A'] + 8, 1.5);
+  EXPECT_EQ(words[1].Text, QStringLiteral("ABBA"));
+}
+
 // Dark pixels in one row of a page rendered at 600 dpi, counted over [x0, x1) in device units.
 int DarkPixelsInRow(const QString& pdf, int page, int y, int x0, int x1) {
   QTemporaryDir dir;
@@ -246,6 +334,27 @@ TEST_F(PdfDeviceFiles, AbortLeavesNoFileAndKeepsAnOldOne) {
   device.EndDoc();
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_TRUE(old.readAll().startsWith("%PDF"));
+}
+
+// No clock, address or hash order may reach the file: the same job gives the same bytes.
+TEST_F(PdfDeviceFiles, SameDrawingGivesTheSameBytes) {
+  QByteArray previous;
+  for (const QString& name : {QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}) {
+    PdfDevice device(Dir.filePath(name));
+    device.BeginDoc("Job");
+    for (const FontSpec& font : {Courier(12, fsBold), Courier(7), Courier(10, fsUnderline)})
+      device.TextOut(font, device.Metrics(font), 100, font.Size * 100, "Words");
+    device.NewPage();
+    device.TextOut(Courier(7), device.Metrics(Courier(7)), 0, 0, "More");
+    device.EndDoc();
+    QFile file(Dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (!previous.isEmpty()) {
+      EXPECT_TRUE(bytes == previous);
+    }
+    previous = bytes;
+  }
 }
 
 TEST_F(PdfDeviceFiles, DestroyingAnOpenDocumentLeavesNoFile) {

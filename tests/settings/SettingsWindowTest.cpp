@@ -17,6 +17,7 @@
 #include "app/windows/SimpleHelpFrame.h"
 #include "platform/IniFile.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/ProgramWindows.h"
 
 namespace {
 
@@ -24,29 +25,9 @@ const char* const FileName = "KRB-PlayByMail.INI";
 
 // The program's windows over a settings folder of the test's own; the main window is created by
 // Open(), after the test has put the file it wants in place.
-class SettingsWindowTest : public ::testing::Test {
+class SettingsWindowTest : public zvtest::ProgramWindowsTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(Dir.isValid());
-    TIniFile::SetSettingsFolder(Dir.path());
-    Dialogs = FakeDialogs::Install();
-    Application()->Title = "Vuzavuro Diri Dovuv";
-  }
-  void TearDown() override {
-    Form3Window.reset();
-    Form2Window.reset();
-    Status.reset();
-    Main.reset();
-    Application()->SetDialogs(nullptr);
-    TIniFile::SetSettingsFolder(QString());
-  }
-
-  void Open() {
-    Main = std::make_unique<TForm1>();
-    Status = std::make_unique<TPrintingStatusForm>(Main.get());
-    Form2Window = std::make_unique<TForm2>();
-    Form3Window = std::make_unique<TForm3>();
-  }
+  void Open() { OpenWindows(); }
   void Put(const QByteArray& bytes) {
     QFile f(Dir.filePath(FileName));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -62,13 +43,6 @@ class SettingsWindowTest : public ::testing::Test {
     QApplication::sendEvent(Main.get(), &event);
     return event.isAccepted();
   }
-
-  QTemporaryDir Dir;
-  FakeDialogs* Dialogs = nullptr;
-  std::unique_ptr<TForm1> Main;
-  std::unique_ptr<TPrintingStatusForm> Status;
-  std::unique_ptr<TForm2> Form2Window;
-  std::unique_ptr<TForm3> Form3Window;
 };
 
 struct LoadCase {

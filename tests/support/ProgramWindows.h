@@ -1,0 +1,55 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/MainWindow.h"
+#include "app/windows/DetailedHelpFrame.h"
+#include "app/windows/PrintingStatusWindow.h"
+#include "app/windows/SimpleHelpFrame.h"
+#include "platform/IniFile.h"
+#include "tests/support/FakeDialogs.h"
+
+namespace zvtest {
+
+// The program's four windows as start-up creates them, over a settings folder of the test's own
+// and with the dialogs answered by the test. OpenWindows() runs after the test has prepared what
+// the main window reads at creation.
+class ProgramWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    TIniFile::SetSettingsFolder(Dir.path());
+    Dialogs = FakeDialogs::Install();
+    Application()->Title = "Vuzavuro Diri Dovuv";
+  }
+  void TearDown() override {
+    CloseWindows();
+    Application()->SetDialogs(nullptr);
+    TIniFile::SetSettingsFolder(QString());
+  }
+
+  void OpenWindows() {
+    Main = std::make_unique<TForm1>();
+    Status = std::make_unique<TPrintingStatusForm>(Main.get());
+    Form2Window = std::make_unique<TForm2>();
+    Form3Window = std::make_unique<TForm3>();
+  }
+  void CloseWindows() {
+    Form3Window.reset();
+    Form2Window.reset();
+    Status.reset();
+    Main.reset();
+  }
+
+  QTemporaryDir Dir;
+  FakeDialogs* Dialogs = nullptr;
+  std::unique_ptr<TForm1> Main;
+  std::unique_ptr<TPrintingStatusForm> Status;
+  std::unique_ptr<TForm2> Form2Window;
+  std::unique_ptr<TForm3> Form3Window;
+};
+
+}  // namespace zvtest

@@ -7,16 +7,13 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 
 #include "platform/PrintDevice.h"
-
-class QPainter;
-class QPdfWriter;
-class QSaveFile;
 
 // Pages drawn into a PDF file at 600 dots per inch. The file appears only when the document
 // ends well; until then it is written under a temporary name beside it.
@@ -51,27 +48,39 @@ class PdfDevice : public PrintDevice {
                std::string_view bytes) override;
 
  private:
+  // A font file as the PDF embeds it, shared by every size of the face.
+  struct FontProgram {
+    // Deflated while the report is laid out; needed only when the document ends.
+    std::shared_future<std::string> Deflated;
+    int64_t Length = 0;
+    std::string PostScriptName;
+    std::string Descriptor;  // the descriptor's entries besides /FontFile2
+  };
   struct Face {
     QRawFont Raw;
-    std::array<quint32, 256> Glyphs{};
+    int Em = 0;  // font size in device units
     FontMetrics Metrics;
     qreal UnderlinePosition = 0;  // top of the stroke, below the baseline
     qreal LineThickness = 0;
+    std::shared_ptr<const FontProgram> Program;
   };
+  struct Document;
   const Face& FaceFor(const FontSpec& font);
-  void FlushGlyphs();
+  Face MakeFace(const std::string& name, int size, bool bold);
+  std::shared_ptr<const FontProgram> ProgramFor(const QRawFont& raw, const std::string& name);
+  void EndPage();
+  void WritePendingContent();
+  void BeginPage();
   void CloseDocument() noexcept;
 
   QString Target;
   QPageLayout Layout;
   // Underline does not change the face, so it is not part of the key.
   std::map<std::tuple<std::string, int, bool>, Face> Faces;
-  std::unique_ptr<QSaveFile> File;
-  std::unique_ptr<QPdfWriter> Writer;
-  std::unique_ptr<QPainter> Painter;
-  // Glyphs of consecutive runs in one face, drawn as one: the PDF engine's cost is mostly per
-  // drawing call, and a report changes face far less often than it draws a word.
-  const Face* PendingFace = nullptr;
-  QList<quint32> PendingGlyphs;
-  QList<QPointF> PendingPositions;
+  std::map<std::pair<std::string, bool>, std::shared_ptr<const FontProgram>> Programs;
+  const Face* LastFace = nullptr;
+  std::string LastName;
+  int LastSize = 0;
+  bool LastBold = false;
+  std::unique_ptr<Document> Doc;
 };

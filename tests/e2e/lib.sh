@@ -30,7 +30,7 @@ build_programs() {
   [ -f "$build/CMakeCache.txt" ] || first=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF)
   cmake -S "$E2E_ROOT" -B "$build" "${first[@]}" -DZAZOVUVIVI_SETTINGS_DIR="$SETTINGS_DIR" \
     >/dev/null || return 1
-  cmake --build "$build" -j"$(nproc)" --target zazovuvivi zazovuvivi-render >/dev/null || return 1
+  cmake --build "$build" -j"$(nproc)" --target zazovuvivi zazovuvivi-render zv_icon_png >/dev/null || return 1
 }
 
 # A fresh X display of its own: Xvfb picks a free display number and tells us which.

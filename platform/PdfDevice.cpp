@@ -85,6 +85,46 @@ std::string PostScriptName(const QByteArray& name) {
   return {};
 }
 
+// Glyph ids back to the characters of the code page, so text copied or extracted from the file
+// reads as the report did. A glyph two bytes share reads as the first; control characters and
+// the missing glyph read as nothing.
+std::string ToUnicodeCMap(const std::array<uint16_t, 256>& glyphs) {
+  std::vector<std::pair<uint16_t, char16_t>> pairs;
+  std::vector<bool> seen(65536);
+  for (int b = 0; b < 256; ++b) {
+    const char16_t u = Cp1252ToUnicode(uint8_t(b));
+    const uint16_t g = glyphs[b];
+    if (g == 0 || u < 0x20 || (u >= 0x7F && u < 0xA0) || seen[g]) continue;
+    seen[g] = true;
+    pairs.emplace_back(g, u);
+  }
+  std::sort(pairs.begin(), pairs.end());
+  PdfText cmap;
+  cmap << "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+          "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
+          "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
+          "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  const auto hex = [&](uint32_t v) {
+    cmap << '<';
+    for (int shift = 12; shift >= 0; shift -= 4) cmap << Hex[(v >> shift) & 15];
+    cmap << '>';
+  };
+  // A block holds at most 100 entries.
+  for (size_t i = 0; i < pairs.size(); i += 100) {
+    const size_t n = std::min<size_t>(100, pairs.size() - i);
+    cmap << int64_t(n) << " beginbfchar\n";
+    for (size_t k = i; k < i + n; ++k) {
+      hex(pairs[k].first);
+      hex(pairs[k].second);
+      cmap << '\n';
+    }
+    cmap << "endbfchar\n";
+  }
+  cmap << "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+  return std::move(cmap.Bytes);
+}
+
 }  // namespace
 
 struct PdfDevice::Document {
@@ -98,7 +138,7 @@ struct PdfDevice::Document {
     int Id;
     int Number;  // the /F<n> resource name
   };
-  std::map<const Face*, UsedFont> Fonts;
+  std::map<const FontProgram*, UsedFont> Fonts;
   // The page being drawn: text first, then the underline strokes, which a text object
   // cannot hold.
   PdfText Content;
@@ -201,41 +241,46 @@ void PdfDevice::EndDoc() {
     Document& doc = *Doc;
     PdfWriter& out = doc.Writer;
 
-    // One descriptor and font file per font program, whatever sizes use it.
-    std::map<const FontProgram*, int> descriptors;
-    std::vector<std::pair<const Face*, Document::UsedFont>> fonts(doc.Fonts.begin(),
-                                                                  doc.Fonts.end());
+    std::vector<std::pair<const FontProgram*, Document::UsedFont>> fonts(doc.Fonts.begin(),
+                                                                         doc.Fonts.end());
     std::sort(fonts.begin(), fonts.end(),
               [](const auto& a, const auto& b) { return a.second.Number < b.second.Number; });
-    for (const auto& [face, used] : fonts) {
-      const FontProgram& program = *face->Program;
-      auto [descriptor, added] = descriptors.emplace(&program, 0);
-      if (added) {
-        descriptor->second = out.Reserve();
-        const int file = out.Reserve();
-        out.BeginObject(descriptor->second)
-            << "<</Type/FontDescriptor/FontName/" << program.PostScriptName << program.Descriptor
-            << "/FontFile2 " << file << " 0 R>>";
-        out.EndObject();
-        PdfText dict;
-        dict << "/Length1 " << program.Length;
-        out.DeflatedStreamObject(file, dict.Bytes, program.Deflated.get());
-      }
-      // Widths are our own rounded advances, so a viewer's pen moves exactly as we measured;
-      // all 256 codes, since a control byte would otherwise advance by nothing.
-      PdfText& dict = out.BeginObject(used.Id);
-      dict << "<</Type/Font/Subtype/TrueType/BaseFont/" << program.PostScriptName
-           << "/FirstChar 0/LastChar 255/Encoding/WinAnsiEncoding/FontDescriptor "
-           << descriptor->second << " 0 R/Widths[";
-      for (int b = 0; b < 256; ++b)
-        dict << (b ? " " : "") << double(face->Metrics.Advance[b]) * 1000 / face->Em;
-      dict << "]>>";
+    for (const auto& [program, used] : fonts) {
+      // A composite font shown by glyph id: a simple TrueType font comes back from a print
+      // system's trip through PostScript with some of its glyphs as bitmaps.
+      const int cidFont = out.Reserve(), descriptor = out.Reserve(), file = out.Reserve(),
+                toUnicode = out.Reserve();
+      out.BeginObject(used.Id) << "<</Type/Font/Subtype/Type0/BaseFont/" << program->PostScriptName
+                               << "/Encoding/Identity-H/DescendantFonts[" << cidFont
+                               << " 0 R]/ToUnicode " << toUnicode << " 0 R>>";
       out.EndObject();
+      PdfText& dict = out.BeginObject(cidFont);
+      dict << "<</Type/Font/Subtype/CIDFontType2/BaseFont/" << program->PostScriptName
+           << "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor "
+           << descriptor << " 0 R/CIDToGIDMap/Identity/W[";
+      const auto& widths = program->GlyphWidths;
+      for (size_t i = 0; i < widths.size(); ++i) {
+        // Consecutive glyph ids share one list.
+        if (i == 0 || widths[i].first != widths[i - 1].first + 1)
+          dict << (i ? "]" : "") << int64_t(widths[i].first) << '[';
+        else
+          dict << ' ';
+        dict << widths[i].second;
+      }
+      dict << (widths.empty() ? "]>>" : "]]>>");
+      out.EndObject();
+      out.BeginObject(descriptor) << "<</Type/FontDescriptor/FontName/" << program->PostScriptName
+                                  << program->Descriptor << "/FontFile2 " << file << " 0 R>>";
+      out.EndObject();
+      PdfText fileDict;
+      fileDict << "/Length1 " << program->Length;
+      out.DeflatedStreamObject(file, fileDict.Bytes, program->Deflated.get());
+      out.DeflatedStreamObject(toUnicode, {}, PdfDeflate(program->ToUnicode, FontLevel));
     }
 
     PdfText& resources = out.BeginObject(doc.Resources);
     resources << "<</ProcSet[/PDF/Text]/Font<<";
-    for (const auto& [face, used] : fonts)
+    for (const auto& [program, used] : fonts)
       resources << "/F" << used.Number << ' ' << used.Id << " 0 R";
     resources << ">>>>";
     out.EndObject();
@@ -279,8 +324,8 @@ void PdfDevice::CloseDocument() noexcept {
   Doc.reset();
 }
 
-std::shared_ptr<const PdfDevice::FontProgram> PdfDevice::ProgramFor(const QRawFont& raw,
-                                                                    const std::string& name) {
+std::shared_ptr<const PdfDevice::FontProgram> PdfDevice::ProgramFor(
+    const QRawFont& raw, const std::string& name, const std::array<uint16_t, 256>& glyphs) {
   // The tables of the very face Qt measured with, so what is embedded is what was measured,
   // whichever file (or member of a collection) it came from.
   struct Table {
@@ -362,7 +407,7 @@ std::shared_ptr<const PdfDevice::FontProgram> PdfDevice::ProgramFor(const QRawFo
   const double italicAngle = int32_t(U32(post, 4)) / 65536.0;
   const int weight = os2.size() >= 6 ? int(U16(os2, 4)) : (raw.weight() >= QFont::Bold ? 700 : 400);
   const int capHeight = os2.size() >= 90 && U16(os2, 0) >= 2 ? S16(os2, 88) : S16(hhea, 4);
-  int flags = 32;  // nonsymbolic: the encoding names every glyph
+  int flags = 4;  // symbolic: glyphs are reached by id, not through a standard encoding
   if (post.size() >= 16 && U32(post, 12) != 0) flags |= 1;
   if (italicAngle != 0) flags |= 64;
   PdfText descriptor;
@@ -374,6 +419,19 @@ std::shared_ptr<const PdfDevice::FontProgram> PdfDevice::ProgramFor(const QRawFo
              // No table holds the stem width; this is the usual estimate from the weight.
              << "/StemV " << int64_t(50 + weight * weight / 4225);
   program->Descriptor = std::move(descriptor.Bytes);
+  program->ToUnicode = ToUnicodeCMap(glyphs);
+  const QByteArray hmtx = find("hmtx");
+  const int metrics = std::max(1, int(U16(hhea, 34)));
+  for (int b = 0; b < 256; ++b) {
+    const int entry = std::min<int>(glyphs[b], metrics - 1);
+    program->Width[b] = U16(hmtx, 4 * entry) * scale;
+    program->GlyphWidths.emplace_back(glyphs[b], program->Width[b]);
+  }
+  auto& widths = program->GlyphWidths;
+  std::sort(widths.begin(), widths.end());
+  widths.erase(std::unique(widths.begin(), widths.end(),
+                           [](const auto& a, const auto& c) { return a.first == c.first; }),
+               widths.end());
   return program;
 }
 
@@ -416,7 +474,13 @@ PdfDevice::Face PdfDevice::MakeFace(const std::string& name, int size, bool bold
   face.Raw.advancesForGlyphIndexes(
       glyphs.data(), advances.data(), 256,
       QRawFont::LayoutFlags(QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics));
-  for (int b = 0; b < 256; ++b) face.Metrics.Advance[b] = Whole(advances[b].x());
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  for (int b = 0; b < 256; ++b) {
+    face.Metrics.Advance[b] = Whole(advances[b].x());
+    // Identity-H shows glyph ids as two bytes; the font has fewer than 65536 glyphs.
+    face.Glyph[b] = uint16_t(b < glyphCount ? glyphs[b] : 0);
+    for (int k = 0; k < 4; ++k) face.GlyphHex[b][k] = Hex[(face.Glyph[b] >> (12 - 4 * k)) & 15];
+  }
   face.Metrics.Ascent = Whole(face.Raw.ascent());
   face.Metrics.Height = face.Metrics.Ascent + Whole(face.Raw.descent());
   face.Metrics.AveCharWidth = Whole(face.Raw.averageCharWidth());
@@ -425,8 +489,22 @@ PdfDevice::Face PdfDevice::MakeFace(const std::string& name, int size, bool bold
   face.LineThickness = std::max<qreal>(1, face.Raw.lineThickness());
 
   auto& program = Programs[{name, bold}];
-  if (!program) program = ProgramFor(face.Raw, name);
+  if (!program) program = ProgramFor(face.Raw, name, face.Glyph);
   face.Program = program;
+
+  // The spacing that suits most printable characters, the lowest byte deciding a tie.
+  std::map<std::pair<int32_t, double>, int> counts;
+  std::pair<int32_t, double> common{face.Metrics.Advance[' '], program->Width[' ']};
+  int best = 0;
+  for (int b = 0x20; b < 0x7F; ++b) {
+    const std::pair<int32_t, double> pair{face.Metrics.Advance[b], program->Width[b]};
+    if (const int n = ++counts[pair]; n > best) best = n, common = pair;
+  }
+  face.CharSpacing = common.first - common.second * em / 1000;
+  // Written as a difference of differences, so a glyph like the common one gets exactly 0.
+  for (int b = 0; b < 256; ++b)
+    face.Residual[b] =
+        (face.Metrics.Advance[b] - common.first) - (program->Width[b] - common.second) * em / 1000;
   return face;
 }
 
@@ -440,15 +518,15 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
   Document& doc = *Doc;
   PdfText& out = doc.Content;
   if (&face != doc.Current) {
-    auto [used, added] = doc.Fonts.try_emplace(&face, Document::UsedFont{0, 0});
+    auto [used, added] = doc.Fonts.try_emplace(face.Program.get(), Document::UsedFont{0, 0});
     if (added) used->second = {doc.Writer.Reserve(), int(doc.Fonts.size())};
-    out << "/F" << used->second.Number << ' ' << face.Em << " Tf\n";
+    out << "/F" << used->second.Number << ' ' << face.Em << " Tf " << face.CharSpacing << " Tc\n";
     doc.Current = &face;
   }
-  // One run, one string: the font's widths are our advances, so the viewer's pen lands each
-  // glyph exactly where the caller's measuring put it.
+  // One run, one string: the font's widths and the character spacing add up to our advances,
+  // so the viewer's pen lands each glyph exactly where the caller's measuring put it.
   const int64_t baseline = int64_t(y) + metrics.Ascent;
-  out << int64_t(x) - doc.LineX << ' ' << doc.LineY - baseline << " Td(";
+  out << int64_t(x) - doc.LineX << ' ' << doc.LineY - baseline << " Td<";
   doc.LineX = x;
   doc.LineY = baseline;
   int64_t pen = x;
@@ -456,22 +534,24 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
   for (const char c : bytes) {
     const auto b = uint8_t(c);
     pen += metrics.Advance[b];
-    asMeasured = asMeasured && metrics.Advance[b] == face.Metrics.Advance[b];
+    asMeasured =
+        asMeasured && metrics.Advance[b] == face.Metrics.Advance[b] && face.Residual[b] == 0;
   }
   if (asMeasured) {
-    out.AppendEscaped(bytes);
-    out << ")Tj\n";
+    for (const char c : bytes) out.Bytes.append(face.GlyphHex[uint8_t(c)].data(), 4);
+    out << ">Tj\n";
   } else {
-    // Metrics other than this face's: each difference becomes a shift after its glyph.
+    // Metrics other than this face's, or a glyph the spacing does not cover: each difference
+    // becomes a shift after its glyph.
     out.Bytes.back() = '[';
-    out << '(';
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      const auto b = uint8_t(bytes[i]);
-      out.AppendEscaped(bytes.substr(i, 1));
-      if (const int32_t extra = metrics.Advance[b] - face.Metrics.Advance[b])
-        out << ')' << -double(extra) * 1000 / face.Em << '(';
+    out << '<';
+    for (const char c : bytes) {
+      const auto b = uint8_t(c);
+      out.Bytes.append(face.GlyphHex[b].data(), 4);
+      const double extra = (metrics.Advance[b] - face.Metrics.Advance[b]) + face.Residual[b];
+      if (extra != 0) out << '>' << -extra * 1000 / face.Em << '<';
     }
-    out << ")]TJ\n";
+    out << ">]TJ\n";
   }
   if (font.Style.Contains(fsUnderline))
     doc.Underlines << int64_t(x) << ' ' << double(baseline) + face.UnderlinePosition << ' '

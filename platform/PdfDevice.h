@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/PrintDevice.h"
 
@@ -48,13 +50,19 @@ class PdfDevice : public PrintDevice {
                std::string_view bytes) override;
 
  private:
-  // A font file as the PDF embeds it, shared by every size of the face.
+  // A font file as the PDF embeds it, with the one font object that shows it at every size:
+  // print systems that turn the file into PostScript and back take fonts of the same name but
+  // different glyph sets for a clash, and draw the glyphs as bitmaps.
   struct FontProgram {
     // Deflated while the report is laid out; needed only when the document ends.
     std::shared_future<std::string> Deflated;
     int64_t Length = 0;
     std::string PostScriptName;
     std::string Descriptor;  // the descriptor's entries besides /FontFile2
+    std::string ToUnicode;   // the CMap from glyph ids back to the code page's characters
+    // The font's own advances in thousandths of an em, by byte and as the /W array's entries.
+    std::array<double, 256> Width{};
+    std::vector<std::pair<uint16_t, double>> GlyphWidths;
   };
   struct Face {
     QRawFont Raw;
@@ -62,12 +70,20 @@ class PdfDevice : public PrintDevice {
     FontMetrics Metrics;
     qreal UnderlinePosition = 0;  // top of the stroke, below the baseline
     qreal LineThickness = 0;
+    // Each byte's glyph id, and the same as the four hex digits a string shows it with.
+    std::array<uint16_t, 256> Glyph{};
+    std::array<std::array<char, 4>, 256> GlyphHex{};
+    // Our whole-unit advances against the font's own: the common difference goes into the
+    // character spacing, what a byte needs beyond it (none in a fixed-pitch font) into a shift.
+    double CharSpacing = 0;
+    std::array<double, 256> Residual{};
     std::shared_ptr<const FontProgram> Program;
   };
   struct Document;
   const Face& FaceFor(const FontSpec& font);
   Face MakeFace(const std::string& name, int size, bool bold);
-  std::shared_ptr<const FontProgram> ProgramFor(const QRawFont& raw, const std::string& name);
+  std::shared_ptr<const FontProgram> ProgramFor(const QRawFont& raw, const std::string& name,
+                                                const std::array<uint16_t, 256>& glyphs);
   void EndPage();
   void WritePendingContent();
   void BeginPage();

@@ -236,16 +236,73 @@ TEST(PdfDeviceOutput, GlyphsFollowTheCallersAdvances) {
   const FontMetrics own = device.Metrics(font);
   FontMetrics wider = own;
   wider.Advance['B'] += 4;  // small enough to keep one word
+  // A proportional face: narrow glyphs round differently from the common width, and a long
+  // row of them shows any rounding left out.
+  const FontSpec sans{"Liberation Sans", 10, {}};
+  const FontMetrics sansOwn = device.Metrics(sans);
+  const std::string sansRun = "Willow\x80iiiiiiiiiiiiiiiiiiiimix";
+  int32_t sansWidth = 0;
+  for (const char c : sansRun) sansWidth += sansOwn.Advance[uint8_t(c)];
   device.BeginDoc("Advances");
   device.TextOut(font, own, 500, 500, "ABBA");
   device.TextOut(font, wider, 500, 1000, "ABBA");
+  device.TextOut(sans, sansOwn, 500, 1500, sansRun);
   device.EndDoc();
 
   const std::vector<Word> words = ReadWords(file);
-  ASSERT_EQ(words.size(), 2u);
+  ASSERT_EQ(words.size(), 3u);
   EXPECT_NEAR(words[0].Right, 500 + 4 * own.Advance['A'], 1.5);
   EXPECT_NEAR(words[1].Right, 500 + 4 * own.Advance['A'] + 8, 1.5);
   EXPECT_EQ(words[1].Text, QStringLiteral("ABBA"));
+  EXPECT_NEAR(words[2].Right, 500 + sansWidth, 1.5);
+  EXPECT_EQ(words[2].Text, QString::fromUtf8("Willow\u20ACiiiiiiiiiiiiiiiiiiiimix"));
+}
+
+// A print queue turns the file into PostScript and back (poppler's cairo output, then
+// Ghostscript). Sizes of one face must come back as one outline font: when they did not, glyphs
+// came back as bitmaps and words broke apart.
+TEST(PdfDeviceOutput, FontsSurviveTheTripThroughPostScript) {
+  for (const char* tool : {"pdftocairo", "gs", "pdffonts", "pdftotext"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      GTEST_SKIP() << tool << " is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("sizes.pdf")),
+                ps = dir.filePath(QStringLiteral("sizes.ps")),
+                back = dir.filePath(QStringLiteral("back.pdf"));
+  const std::vector<std::pair<FontSpec, std::string>> runs = {
+      {Courier(12, fsBold), "HEADING OF THE REPORT"},
+      {Courier(7, fsBold), "Game 4 - Turn 27 - Late Thaw"},
+      {Courier(10),
+       "Carried from turn \xA3"
+       "1,240 \x93quoted\x94"},
+      {Courier(7), "small print"},
+      {Courier(12), "Treasury"},
+  };
+  PdfDevice device(file);
+  device.BeginDoc("Sizes");
+  int y = 0;
+  for (const auto& [font, bytes] : runs)
+    device.TextOut(font, device.Metrics(font), 0, y += 150, bytes);
+  device.EndDoc();
+
+  const ToolRun fonts = RunTool(QStringLiteral("pdffonts"), {file});
+  ASSERT_EQ(fonts.Exit, 0) << fonts.Err.toStdString();
+  // One font object per face, whatever sizes use it.
+  EXPECT_EQ(fonts.Out.count(QStringLiteral("CID TrueType")), 2) << fonts.Out.toStdString();
+
+  ASSERT_EQ(RunTool(QStringLiteral("pdftocairo"), {QStringLiteral("-ps"), file, ps}).Exit, 0);
+  const ToolRun gs =
+      RunTool(QStringLiteral("gs"),
+              {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+               QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-sOutputFile=") + back, ps});
+  ASSERT_EQ(gs.Exit, 0) << gs.Err.toStdString();
+  const ToolRun after = RunTool(QStringLiteral("pdffonts"), {back});
+  EXPECT_FALSE(after.Out.contains(QStringLiteral("Type 3"))) << after.Out.toStdString();
+  const ToolRun text = RunTool(QStringLiteral("pdftotext"), {back, QStringLiteral("-")});
+  for (const auto& [font, bytes] : runs)
+    EXPECT_TRUE(text.Out.contains(Cp1252ToQString(bytes))) << bytes << "\n"
+                                                           << text.Out.toStdString();
 }
 
 // Dark pixels in one row of a page rendered at 600 dpi, counted over [x0, x1) in device units.

@@ -128,13 +128,14 @@ TForm1::TForm1(QWidget* parent)
   setTabOrder(BitBtn1, InputFilename);
   setTabOrder(InputFilename, Button3);
 
-  auto guarded = [this](void (TForm1::*handler)()) {
-    return [this, handler] { Application()->Guard([&] { (this->*handler)(); }); };
+  const auto onClick = [this](QPushButton* button, std::function<void()> handler) {
+    connect(button, &QPushButton::clicked, this,
+            [handler = std::move(handler)] { Application()->Guard(handler); });
   };
-  connect(Button1, &QPushButton::clicked, this, guarded(&TForm1::Button1Click));
-  connect(Button2, &QPushButton::clicked, this, guarded(&TForm1::Button2Click));
-  connect(BitBtn1, &QPushButton::clicked, this, guarded(&TForm1::BitBtn1Click));
-  connect(Button3, &QPushButton::clicked, this, guarded(&TForm1::Button3Click));
+  onClick(Button1, [this] { Button1Click(); });
+  onClick(Button2, [this] { Button2Click(); });
+  onClick(BitBtn1, [this] { BitBtn1Click(); });
+  onClick(Button3, [this] { Button3Click(); });
 
   DeviceForPrinter = [](const QPrinter& printer) -> std::unique_ptr<PrintDevice> {
     return ::DeviceForPrinter(printer);

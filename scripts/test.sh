@@ -23,7 +23,7 @@ tests/e2e/run.sh
 # The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   BUILD_DIR=build-asan BUILD_TYPE=Debug scripts/setup.sh -DZAZOVUVIVI_SANITIZE=ON -DZAZOVUVIVI_WERROR=ON
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600 -LE slow
 fi
 

@@ -98,6 +98,11 @@ int32_t AlignmentShift(int32_t height) {
   return LineMaxHeight - height;
 }
 
+// Where a piece is drawn: an upward advance can leave the pen near the bottom of the 32-bit range.
+int32_t DrawingY(int32_t shift) {
+  return ClampToInt32(static_cast<int64_t>(PenY) + BaselineOffset + shift);
+}
+
 }  // namespace
 
 void SetPrintJobWindows(PrintJobWindows* windows) { Windows = windows; }
@@ -316,7 +321,7 @@ void PrintWrappedRun(const char* run, int32_t count) {
     GetTextExtentPointA(Dc(), run, n, &size);
     const int32_t shift = AlignmentShift(size.cy);
     if (PenY + static_cast<int64_t>(size.cy) > PrintableHeight) StartNewPage();
-    TextOutA(Dc(), PenX, PenY + BaselineOffset + shift, run, n);
+    TextOutA(Dc(), PenX, DrawingY(shift), run, n);
     count -= n;
     run += n;
     if (count > 0)
@@ -348,7 +353,7 @@ void PrintBoxRun(const char* run, int32_t count) {
     const int32_t shift = AlignmentShift(size.cy);
     if (PenX + static_cast<int64_t>(size.cx) > PrintableWidth) NewLine();
     if (PenY + static_cast<int64_t>(size.cy) > PrintableHeight) StartNewPage();
-    TextOutA(Dc(), PenX, PenY + BaselineOffset + shift, &drawn, 1);
+    TextOutA(Dc(), PenX, DrawingY(shift), &drawn, 1);
     PenX = ClampToInt32(static_cast<int64_t>(PenX) + size.cx);
   }
 }

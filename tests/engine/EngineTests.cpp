@@ -247,6 +247,19 @@ TEST_F(EngineTest, HugeAdvanceStopsAtTheLargestPositionInsteadOfWrapping) {
   EXPECT_TRUE(SameLines(Drawn(), {"page 2", "text 50 50 7 regular \"a\""}));
 }
 
+TEST_F(EngineTest, HugeUpwardAdvanceDrawsAtTheSmallestPositionInsteadOfWrapping) {
+  BeginJobAsRun();
+  AdvanceLines(std::numeric_limits<int32_t>::min(), 36);
+  EXPECT_EQ(PenY, std::numeric_limits<int32_t>::min());
+  RaiseBaseline();
+  PrintText("a");
+  SetBold();
+  BoxDrawingOn();
+  PrintText("!");
+  EXPECT_TRUE(SameLines(
+      Drawn(), {"text 50 -2147483648 7 regular \"a\"", "text 85 -2147483648 7 bold \"|\""}));
+}
+
 // --- Margins ---
 
 TEST_F(EngineTest, MarginsPlaceThePenOnlyWhenItIsAtZero) {

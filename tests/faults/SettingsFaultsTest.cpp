@@ -55,16 +55,6 @@ class SettingsFaults : public zvtest::ProgramWindowsTest {
   }
 
   QByteArray Path() const { return QFile::encodeName(Dir.filePath(FileName)); }
-  void Put(const QByteArray& bytes) {
-    QFile f(Dir.filePath(FileName));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-  }
-  std::optional<QByteArray> Contents() {
-    QFile f(Dir.filePath(FileName));
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return f.readAll();
-  }
   static QByteArray Noise(qsizetype size, quint32 seed) {
     QByteArray noise(size, '\0');
     QRandomGenerator random(seed);

@@ -28,16 +28,6 @@ const char* const FileName = "KRB-PlayByMail.INI";
 class SettingsWindowTest : public zvtest::ProgramWindowsTest {
  protected:
   void Open() { OpenWindows(); }
-  void Put(const QByteArray& bytes) {
-    QFile f(Dir.filePath(FileName));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-  }
-  std::optional<QByteArray> Contents() {
-    QFile f(Dir.filePath(FileName));
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return f.readAll();
-  }
   bool Close() {
     QCloseEvent event;
     QApplication::sendEvent(Main.get(), &event);

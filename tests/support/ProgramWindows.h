@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 #include "app/MainWindow.h"
 #include "app/windows/DetailedHelpFrame.h"
@@ -37,6 +39,18 @@ class ProgramWindowsTest : public ::testing::Test {
     Form2Window = std::make_unique<TForm2>();
     Form3Window = std::make_unique<TForm3>();
   }
+  // The settings file in the test's folder: put in place before OpenWindows, read after a close.
+  void Put(const QByteArray& bytes) {
+    QFile f(Dir.filePath("KRB-PlayByMail.INI"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  std::optional<QByteArray> Contents() {
+    QFile f(Dir.filePath("KRB-PlayByMail.INI"));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
+  }
+
   void CloseWindows() {
     Form3Window.reset();
     Form2Window.reset();

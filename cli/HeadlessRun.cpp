@@ -12,7 +12,6 @@
 #include "platform/devices/PdfDevice.h"
 #include "platform/devices/QueueDevice.h"
 #include "platform/devices/RecorderDevice.h"
-#include "platform/shell/Application.h"
 
 namespace {
 
@@ -116,10 +115,10 @@ int HeadlessRun::Execute() {
     status = OutputFailed;
   } catch (const EInOutError& error) {
     // The report itself could not be read.
-    Complain(TApplication::ErrorBoxText(QString::fromUtf8(error.what())));
+    Complain(ErrorBoxText(QString::fromUtf8(error.what())));
     status = Refused;
   } catch (const std::exception& error) {
-    Complain(TApplication::ErrorBoxText(QString::fromUtf8(error.what())));
+    Complain(ErrorBoxText(QString::fromUtf8(error.what())));
     status = OutputFailed;
   }
 

@@ -2,7 +2,6 @@
 
 #include <cups/cups.h>
 
-#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <utility>
 
@@ -13,22 +12,30 @@ namespace {
 
 std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
-void RequireQueue(const QString& queue) {
-  // Qt would quietly print on the default queue instead of one that does not exist.
-  if (queue.isEmpty()) throw EPrinter("No printer was chosen");
-  if (QPrinterInfo::printerInfo(queue).isNull())
-    throw EPrinter("Printer " + Utf8(queue) + " not found");
-}
-
-// A queue that reports no unprintable border still gets the one a PDF has, so both lay out
-// the same page.
-QPageLayout WithBorder(QPageLayout layout) {
-  if (layout.margins(QPageLayout::Point).isNull()) {
-    layout.setMinimumMargins(QMarginsF());
-    layout.setUnits(QPageLayout::Point);
-    layout.setMargins(PdfDevice::DefaultInset());
+// A destination as CUPS knows it, freed however the caller leaves.
+class Destination {
+ public:
+  // "queue" or "queue/instance"
+  explicit Destination(const QString& name) {
+    const QByteArray queue = name.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray instance = name.section(QLatin1Char('/'), 1).toUtf8();
+    Dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+                            instance.isEmpty() ? nullptr : instance.constData());
   }
-  return layout;
+  ~Destination() {
+    if (Dest) cupsFreeDests(1, Dest);
+  }
+  Destination(const Destination&) = delete;
+  Destination& operator=(const Destination&) = delete;
+  cups_dest_t* Dest = nullptr;
+};
+
+std::unique_ptr<Destination> RequireQueue(const QString& queue) {
+  // An empty name would mean the default queue to CUPS, and the user chose none.
+  if (queue.isEmpty()) throw EPrinter("No printer was chosen");
+  auto destination = std::make_unique<Destination>(queue);
+  if (!destination->Dest) throw EPrinter("Printer " + Utf8(queue) + " not found");
+  return destination;
 }
 
 QByteArray MediaName(const QPageSize& paper) {
@@ -59,19 +66,18 @@ QByteArray MediaName(const QPageSize& paper) {
   }
 }
 
-const char* SidesName(QPrinter::DuplexMode duplex, QPageLayout::Orientation orientation) {
-  switch (duplex) {
-    case QPrinter::DuplexNone:
-      return "one-sided";
-    case QPrinter::DuplexLongSide:
-      return "two-sided-long-edge";
-    case QPrinter::DuplexShortSide:
-      return "two-sided-short-edge";
-    case QPrinter::DuplexAuto:
-      break;
+// The queue's own unprintable margins for this paper, as its driver describes them.
+QPageLayout QueueLayout(const QString& queue, const QPageSize& paper) {
+  const std::unique_ptr<Destination> destination = RequireQueue(queue);
+  QMarginsF margins;
+  if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, destination->Dest)) {
+    cups_size_t size{};
+    if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, destination->Dest, info,
+                               MediaName(paper).constData(), CUPS_MEDIA_FLAGS_DEFAULT, &size))
+      margins = QMarginsF(size.left, size.top, size.right, size.bottom) / 100.0;  // mm
+    cupsFreeDestInfo(info);
   }
-  // Pages turn over their long side as read, whichever way they lie on the paper.
-  return orientation == QPageLayout::Landscape ? "two-sided-short-edge" : "two-sided-long-edge";
+  return QPageLayout(paper, QPageLayout::Portrait, margins, QPageLayout::Millimeter, QMarginsF());
 }
 
 // The options of a CUPS option list, freed however the submission ends.
@@ -90,31 +96,26 @@ class Options {
 
 }  // namespace
 
-QueueDevice::QueueDevice(QString queue, const QPageLayout& layout, std::optional<int> copies,
-                         std::optional<QPrinter::DuplexMode> duplex)
+QueueDevice::QueueDevice(QString queue, const QPageLayout& layout,
+                         std::vector<JobOption> jobOptions)
     : Name(std::move(queue)),
-      Copies(copies),
-      Duplex(duplex),
+      JobOptions(std::move(jobOptions)),
       Layout(WithBorder(layout)),
       Pages(QString(), Layout) {
   RequireQueue(Name);
 }
 
-QueueDevice::QueueDevice(const QPrinter& printer)
-    : QueueDevice(printer.printerName(), printer.pageLayout(), printer.copyCount(),
-                  printer.duplex()) {}
-
 QueueDevice::QueueDevice(const QString& queue, const QPageSize& paper)
-    : QueueDevice(
-          queue,
-          [&] {
-            RequireQueue(queue);
-            // The queue's own unprintable margins for this paper.
-            QPrinter printer(QPrinterInfo::printerInfo(queue), QPrinter::HighResolution);
-            printer.setPageSize(paper);
-            return printer.pageLayout();
-          }(),
-          std::nullopt, std::nullopt) {}
+    : QueueDevice(queue, QueueLayout(queue, paper), {}) {}
+
+QPageLayout QueueDevice::WithBorder(QPageLayout layout) {
+  if (layout.margins(QPageLayout::Point).isNull()) {
+    layout.setMinimumMargins(QMarginsF());
+    layout.setUnits(QPageLayout::Point);
+    layout.setMargins(PdfDevice::DefaultInset());
+  }
+  return layout;
+}
 
 QueueDevice::~QueueDevice() { AbortDoc(); }
 
@@ -143,28 +144,18 @@ void QueueDevice::AbortDoc() noexcept {
 
 void QueueDevice::Submit(const QString& pdfFile) const {
   const QByteArray queue = Name.section(QLatin1Char('/'), 0, 0).toUtf8();
-  const QByteArray instance = Name.section(QLatin1Char('/'), 1).toUtf8();
   Options options;
   // The user's saved defaults for the queue (lpoptions) first, the dialog's choices over them.
-  if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
-                                           instance.isEmpty() ? nullptr : instance.constData())) {
-    for (int i = 0; i < dest->num_options; ++i)
-      options.Add(dest->options[i].name, dest->options[i].value);
-    cupsFreeDests(1, dest);
+  if (const Destination destination(Name); destination.Dest) {
+    for (int i = 0; i < destination.Dest->num_options; ++i)
+      options.Add(destination.Dest->options[i].name, destination.Dest->options[i].value);
   }
-  if (Copies) options.Add("copies", QByteArray::number(std::max(1, *Copies)).constData());
+  for (const auto& [name, value] : JobOptions) options.Add(name.c_str(), value.c_str());
   options.Add("media", MediaName(Layout.pageSize()).constData());
-  if (Duplex) options.Add("sides", SidesName(*Duplex, Layout.orientation()));
   const int job =
       cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), pdfFile.toUtf8().constData(),
                      Cp1252ToQString(Title).toUtf8().constData(), options.Count, options.List);
   if (job == 0)
     throw EPrinter("The printer " + Utf8(Name) +
                    " did not accept the job: " + cupsLastErrorString());
-}
-
-std::unique_ptr<PrintDevice> DeviceForPrinter(const QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-    return std::make_unique<PdfDevice>(printer.outputFileName(), WithBorder(printer.pageLayout()));
-  return std::make_unique<QueueDevice>(printer);
 }

@@ -2,11 +2,11 @@
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinter>
 #include <QString>
 #include <memory>
-#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/PrintDevice.h"
 #include "platform/devices/PdfDevice.h"
@@ -18,13 +18,21 @@ class QTemporaryDir;
 // of vanishing; nothing is sent for an aborted job.
 class QueueDevice : public PrintDevice {
  public:
-  // The queue, copies, paper, orientation and duplex chosen in the print dialog.
-  explicit QueueDevice(const QPrinter& printer);
+  // A CUPS option (name, value) the job carries over the queue's saved defaults.
+  using JobOption = std::pair<std::string, std::string>;
+
+  // A queue chosen in the print dialog, with its paper, orientation and margins, and the
+  // dialog's other choices as job options.
+  QueueDevice(QString queue, const QPageLayout& layout, std::vector<JobOption> jobOptions);
   // A queue named on the command line; its own defaults for everything but the paper.
   QueueDevice(const QString& queue, const QPageSize& paper);
   ~QueueDevice() override;
 
   const QString& Queue() const { return Name; }
+
+  // A layout that reports no unprintable border gets the one a PDF has, so both lay out the
+  // same page.
+  static QPageLayout WithBorder(QPageLayout layout);
 
   int32_t PageWidth() const override { return Pages.PageWidth(); }
   int32_t PageHeight() const override { return Pages.PageHeight(); }
@@ -39,19 +47,12 @@ class QueueDevice : public PrintDevice {
   }
 
  private:
-  QueueDevice(QString queue, const QPageLayout& layout, std::optional<int> copies,
-              std::optional<QPrinter::DuplexMode> duplex);
   void Submit(const QString& pdfFile) const;
 
   QString Name;
-  std::optional<int> Copies;
-  std::optional<QPrinter::DuplexMode> Duplex;
+  std::vector<JobOption> JobOptions;
   QPageLayout Layout;
   std::string Title;
   PdfDevice Pages;
   std::unique_ptr<QTemporaryDir> Spool;
 };
-
-// The device for what the print dialog chose: its queue, or the PDF file when the user picked
-// printing to a file there.
-std::unique_ptr<PrintDevice> DeviceForPrinter(const QPrinter& printer);

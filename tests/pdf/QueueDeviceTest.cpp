@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 
 #include "platform/Errors.h"
+#include "platform/devices/DeviceForPrinter.h"
+#include "platform/devices/PdfDevice.h"
 #include "platform/devices/QueueDevice.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <iostream>
 
 #include "engine/CustomPrinters.h"
+#include "engine/PrintSession.h"
 #include "platform/Errors.h"
-#include "platform/Printer.h"
 #include "platform/TextFile.h"
 #include "platform/devices/PdfDevice.h"
 #include "platform/devices/QueueDevice.h"
@@ -96,35 +96,18 @@ void HeadlessRun::Complain(const QString& text) {
 
 int HeadlessRun::Execute() {
   ProgressLines progress(Opts.Quiet);
-  CustomPrinters::SetPrintJobWindows(&progress);
-  SetSleepFunction([](uint32_t) {});
-  Printer()->SetAbortProc([] {
-    if (InterruptSignal) throw Interrupted();
-  });
-  InterruptHandlers handlers;
-
   int status = Printed;
-  try {
-    BitBtn1Click();
-    if (WasRefused) status = Refused;
-    if (status == Printed && Opts.Output == Target::Trace && !std::cout.flush()) {
-      Complain(QStringLiteral("Cannot write the trace to standard output"));
-      status = OutputFailed;
-    }
-  } catch (const Interrupted&) {
-    status = OutputFailed;
-  } catch (const EInOutError& error) {
-    // The report itself could not be read.
-    Complain(ErrorBoxText(QString::fromUtf8(error.what())));
-    status = Refused;
-  } catch (const std::exception& error) {
-    Complain(ErrorBoxText(QString::fromUtf8(error.what())));
-    status = OutputFailed;
+  {
+    PrintSession session(PrintSession::Hooks{&progress, [](uint32_t) {},
+                                             [] {
+                                               if (InterruptSignal) throw Interrupted();
+                                             }});
+    Session = &session;
+    InterruptHandlers handlers;
+    const RunResult result = ProcessReport();
+    Session = nullptr;
+    status = StatusOf(result);
   }
-
-  Printer()->SetAbortProc(nullptr);
-  Printer()->SetDevice(nullptr);
-  CustomPrinters::SetPrintJobWindows(nullptr);
   if (InterruptSignal) {
     // The partial document is gone; end as the signal would have ended us.
     const int signal = InterruptSignal;
@@ -148,16 +131,43 @@ std::unique_ptr<PrintDevice> HeadlessRun::MakeDevice() const {
   return std::make_unique<PdfDevice>(Opts.Destination, Opts.Paper);
 }
 
+int HeadlessRun::StatusOf(const RunResult& result) {
+  switch (result.End) {
+    case RunEnd::Printed:
+      if (Opts.Output == Target::Trace && !std::cout.flush()) {
+        Complain(QStringLiteral("Cannot write the trace to standard output"));
+        return OutputFailed;
+      }
+      return Printed;
+    case RunEnd::Cancelled:
+    case RunEnd::Refused:
+      if (!result.Message.isEmpty()) Complain(result.Message);
+      return Refused;
+    case RunEnd::Failed:
+      break;
+  }
+  try {
+    std::rethrow_exception(result.Error);
+  } catch (const Interrupted&) {
+    return OutputFailed;
+  } catch (const EInOutError&) {
+    // The report itself could not be read.
+    Complain(ErrorBoxText(result.Message));
+    return Refused;
+  } catch (...) {
+    Complain(ErrorBoxText(result.Message));
+    return OutputFailed;
+  }
+}
+
 bool HeadlessRun::RunPrintDialog() {
-  Printer()->SetDevice(MakeDevice());
+  Session->UseDevice(MakeDevice());
   PrinterChosen = 1;
   return true;
 }
 
-void HeadlessRun::ShowMessage(const QString& text) {
-  Complain(text);
-  WasRefused = true;
-}
+// The run's result carries the message; Execute reports it.
+void HeadlessRun::ShowMessage(const QString&) {}
 
 std::unique_ptr<TTextFile> HeadlessRun::OpenReportFile(const QString& fileName) {
   if (fileName == QLatin1String("-")) return TTextFile::OpenStandardInput();

@@ -7,6 +7,7 @@
 #include "report/ReportProcessor.h"
 
 class PrintDevice;
+class PrintSession;
 
 // The processing run of the Process button without its windows: the printer comes from the
 // command line instead of the print dialog, messages and progress go to standard error.
@@ -43,7 +44,9 @@ class HeadlessRun : public TReportProcessor {
 
  private:
   std::unique_ptr<PrintDevice> MakeDevice() const;
+  // Reports how the run ended; the exit status.
+  int StatusOf(const RunResult& result);
 
   Options Opts;
-  bool WasRefused = false;
+  PrintSession* Session = nullptr;  // during Execute
 };

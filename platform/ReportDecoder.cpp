@@ -114,6 +114,23 @@ bool IsUtf8Text(std::string_view text) {
   return survey.IsUtf8();
 }
 
+// The three fields that make a file a message and tell GMime how to read its body; the index of
+// the one that begins the line, or -1.
+int MimeField(std::string_view line) {
+  static constexpr std::string_view Names[] = {"MIME-Version", "Content-Type",
+                                               "Content-Transfer-Encoding"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string_view name = Names[i];
+    if (line.size() <= name.size() ||
+        g_ascii_strncasecmp(line.data(), name.data(), name.size()) != 0)
+      continue;
+    size_t at = name.size();
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    if (at < line.size() && line[at] == ':') return i;
+  }
+  return -1;
+}
+
 // Follows the header block, up to its first empty line: does it have a MIME field?
 class HeaderSurvey {
  public:
@@ -148,27 +165,16 @@ void HeaderSurvey::Add(std::string_view block) {
 }
 
 void HeaderSurvey::EndLine() {
-  if (Line.empty()) {
+  if (Line.empty())
     Ended = true;
-    return;
-  }
-  for (const std::string_view name :
-       {std::string_view("MIME-Version"), std::string_view("Content-Type"),
-        std::string_view("Content-Transfer-Encoding")}) {
-    if (Line.size() <= name.size() ||
-        g_ascii_strncasecmp(Line.data(), name.data(), name.size()) != 0)
-      continue;
-    size_t at = name.size();
-    while (at < Line.size() && (Line[at] == ' ' || Line[at] == '\t')) ++at;
-    if (at < Line.size() && Line[at] == ':') Mime = true;
-  }
+  else if (MimeField(Line) >= 0)
+    Mime = true;
   Line.clear();
 }
 
 struct Survey {
   bool Message = false;
   bool Utf8 = false;
-  bool Mailbox = false;  // begins with a mailbox's "From " line
 };
 
 Survey SurveyFile(TTextFile& file) {
@@ -177,7 +183,8 @@ Survey SurveyFile(TTextFile& file) {
   std::string start;
   std::string_view block;
   while (file.ReadBlock(block)) {
-    if (start.size() < 5) start.append(block.substr(0, 5 - start.size()));
+    if (start.size() < Utf8Mark.size())
+      start.append(block.substr(0, Utf8Mark.size() - start.size()));
     header.Add(block);
     utf8.Add(block);
     if (header.IsMessage() || (header.Done() && utf8.Failed())) break;
@@ -185,8 +192,7 @@ Survey SurveyFile(TTextFile& file) {
   header.Finish();
   Survey survey;
   survey.Message = header.IsMessage();
-  survey.Utf8 = std::string_view(start).starts_with(Utf8Mark) || utf8.IsUtf8();
-  survey.Mailbox = start == "From ";
+  survey.Utf8 = start == Utf8Mark || utf8.IsUtf8();
   return survey;
 }
 
@@ -318,30 +324,53 @@ std::string PartText(GMimePart* part) {
                       charset);
 }
 
-// The message's header block as it stands in the file, with the empty line that ends it.
-std::string HeaderBlock(int fd, gint64 end) {
-  std::string bytes(static_cast<size_t>(std::max<gint64>(end, 0)) + 2, '\0');
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RaiseIoError(errno);
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
+// The message's own header block, up to and with its first empty line, as it stands.
+std::string ReadHeaderBlock(TTextFile& file) {
+  std::string header;
+  size_t lineStart = 0;
+  file.Reset();
+  std::string_view block;
+  while (file.ReadBlock(block)) {
+    header.append(block);
+    for (size_t lineFeed; (lineFeed = header.find('\n', lineStart)) != std::string::npos;
+         lineStart = lineFeed + 1) {
+      if (header.find_first_not_of('\r', lineStart) == lineFeed) {
+        header.resize(lineFeed + 1);
+        return header;
+      }
+    }
   }
-  bytes.resize(got);
-  size_t keep = std::min(got, static_cast<size_t>(std::max<gint64>(end, 0)));
-  if (bytes.compare(keep, 2, "\r\n") == 0)
-    keep += 2;
-  else if (bytes.compare(keep, 1, "\n") == 0)
-    keep += 1;
-  bytes.resize(keep);
-  return bytes;
+  return header;
 }
 
-// Null when the library finds no message in the file after all.
-std::optional<DecodedReport> DecodeMessage(TTextFile& file, bool mailbox) {
+// Of the header block, what GMime needs to read the body: the first of each MIME field, with its
+// folded lines, then the empty line. GMime keeps every field it parses as an object of some
+// hundred bytes, so a header of many thousand lines is never handed to it whole.
+std::string MimeFieldsOf(std::string_view header) {
+  // Far longer than any such field; what goes beyond is cut.
+  constexpr size_t Kept = 64 * 1024;
+  std::string fields;
+  bool seen[3] = {false, false, false};
+  bool keeping = false;
+  while (!header.empty()) {
+    const size_t lineFeed = header.find('\n');
+    const std::string_view line = header.substr(0, lineFeed);
+    header.remove_prefix(lineFeed == std::string_view::npos ? header.size() : lineFeed + 1);
+    if (line.empty() || (line.front() != ' ' && line.front() != '\t')) {
+      const int field = MimeField(line);
+      keeping = field >= 0 && !seen[field];
+      if (keeping) seen[field] = true;
+    }
+    if (keeping && fields.size() + line.size() < Kept) fields.append(line).append("\n");
+  }
+  return fields + "\n";
+}
+
+// Null when GMime finds no message in the file after all.
+std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
   InitMime();
+  const std::string header = ReadHeaderBlock(file);
+  const std::string fields = MimeFieldsOf(header);
   const int fd = ::dup(file.Descriptor());
   if (fd < 0) RaiseIoError(errno);
   if (::lseek(fd, 0, SEEK_SET) < 0) {
@@ -349,15 +378,21 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file, bool mailbox) {
     ::close(fd);
     RaiseIoError(error);
   }
-  const GObjectPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));
-  const GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-  g_mime_parser_set_format(parser.get(), mailbox ? GMIME_FORMAT_MBOX : GMIME_FORMAT_MESSAGE);
-  const GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
-  if (!message) return std::nullopt;
+  const GObjectPtr<GMimeStream> whole(g_mime_stream_fs_new(fd));
+  const GObjectPtr<GMimeStream> body(
+      g_mime_stream_substream(whole.get(), static_cast<gint64>(header.size()), -1));
+  const GObjectPtr<GMimeStream> head(
+      g_mime_stream_mem_new_with_buffer(fields.data(), fields.size()));
+  const GObjectPtr<GMimeStream> message(g_mime_stream_cat_new());
+  g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), head.get());
+  g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), body.get());
+  const GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(message.get()));
+  const GObjectPtr<GMimeMessage> parsed(g_mime_parser_construct_message(parser.get(), nullptr));
+  if (!parsed) return std::nullopt;
 
   std::optional<std::string> chosen;
   std::optional<std::string> first;
-  GMimePartIter* parts = g_mime_part_iter_new(GMIME_OBJECT(message.get()));
+  GMimePartIter* parts = g_mime_part_iter_new(GMIME_OBJECT(parsed.get()));
   for (bool more = g_mime_part_iter_is_valid(parts); more; more = g_mime_part_iter_next(parts)) {
     GMimeObject* part = g_mime_part_iter_get_current(parts);
     if (!GMIME_IS_PART(part)) continue;
@@ -373,10 +408,8 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file, bool mailbox) {
   g_mime_part_iter_free(parts);
   if (!chosen) chosen = std::move(first);
   if (!chosen) return DecodedReport{};
-
-  std::string report = HeaderBlock(file.Descriptor(), g_mime_parser_get_headers_end(parser.get()));
-  report += *chosen;
-  return DecodedReport{TTextFile::FromBytes(report)};
+  chosen->insert(0, header);
+  return DecodedReport{TTextFile::FromBytes(*chosen)};
 }
 
 }  // namespace
@@ -408,8 +441,7 @@ DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encod
   }
   const Survey survey = SurveyFile(*file);
   if (survey.Message) {
-    if (std::optional<DecodedReport> message = DecodeMessage(*file, survey.Mailbox))
-      return std::move(*message);
+    if (std::optional<DecodedReport> message = DecodeMessage(*file)) return std::move(*message);
   }
   if (survey.Utf8) return {TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file)))};
   file->Reset();

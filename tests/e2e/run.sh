@@ -235,11 +235,29 @@ case_installed_from_menu() {
   import -window "$MAIN" -frame "$ARTIFACTS/installed.png" 2>/dev/null
 }
 
+# A message saved whole from webmail, UTF-8 in quoted-printable, prints from the window program as
+# the same report converted to code page 1252 by hand.
+case_print_eml() {
+  local mail=$E2E_ROOT/tests/report/mail before pdf
+  start_app
+  set_path "$mail/quoted-printable.eml"
+  before=$(last_job_id)
+  click_process
+  print_with_dialog
+  pdf=$(wait_job_pdf "$before") || die "the job did not arrive in $ZV_PDF_DIR"
+  cp "$pdf" "$ARTIFACTS/from-cups.pdf"
+  "$RENDER" -q -o "$ARTIFACTS/equivalent.pdf" "$mail/cp1252.txt" ||
+    die "the renderer failed on the code-page-1252 equivalent"
+  compare_layout "$ARTIFACTS/equivalent.pdf" "$pdf" >&2 ||
+    die "the message is not laid out as its code-page-1252 equivalent"
+  pdftotext "$pdf" - | grep -qF "Café Royale" || die "the accented letters did not print"
+}
+
 # --- driver -------------------------------------------------------------------------------
 
-ALL_CASES=(print_sample disabled_during_job empty_path missing_file help_windows settings_on_close
+ALL_CASES=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   renderer_to_queue installed_from_menu)
-NEEDS_DISPLAY=(print_sample disabled_during_job empty_path missing_file help_windows settings_on_close
+NEEDS_DISPLAY=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   installed_from_menu)
 
 run_one_case() {

@@ -24,6 +24,7 @@ class HeadlessRun : public TReportProcessor {
     QString Destination;  // the PDF file or the queue
     QPageSize Paper{QPageSize::A4};
     bool Quiet = false;
+    ReportEncoding Encoding = ReportEncoding::Auto;
   };
 
   explicit HeadlessRun(Options options);
@@ -41,6 +42,7 @@ class HeadlessRun : public TReportProcessor {
   bool RunPrintDialog() override;
   void ShowMessage(const QString& text) override;
   std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName) override;
+  ReportEncoding ReportFileEncoding() const override { return Opts.Encoding; }
 
  private:
   std::unique_ptr<PrintDevice> MakeDevice() const;

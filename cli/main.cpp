@@ -55,7 +55,12 @@ int main(int argc, char** argv) {
                                  QStringLiteral("size"), QStringLiteral("a4"));
   const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
                                  QStringLiteral("Do not report the pages as they are printed."));
-  parser.addOptions({output, printer, trace, paper, quiet});
+  const QCommandLineOption encoding(
+      QStringLiteral("encoding"),
+      QStringLiteral("How the report is read: auto (a MIME message, UTF-8 or code page 1252, told "
+                     "by the file), cp1252 (byte for byte) or utf-8 (default auto)."),
+      QStringLiteral("name"), QStringLiteral("auto"));
+  parser.addOptions({output, printer, trace, paper, encoding, quiet});
   parser.addPositionalArgument(QStringLiteral("report"),
                                QStringLiteral("The report file; - reads standard input."),
                                QStringLiteral("REPORT"));
@@ -76,7 +81,7 @@ int main(int argc, char** argv) {
       int(parser.isSet(output)) + int(parser.isSet(printer)) + int(parser.isSet(trace));
   if (targets != 1) return UsageError(QStringLiteral("Give exactly one of -o, -P and --trace."));
   if (parser.values(output).size() > 1 || parser.values(printer).size() > 1 ||
-      parser.values(paper).size() > 1)
+      parser.values(paper).size() > 1 || parser.values(encoding).size() > 1)
     return UsageError(QStringLiteral("An option is given more than once."));
   if (parser.isSet(output)) {
     options.Output = HeadlessRun::Target::Pdf;
@@ -97,6 +102,16 @@ int main(int argc, char** argv) {
     options.Paper = QPageSize(QPageSize::Letter);
   else
     return UsageError(QStringLiteral("Unknown paper size: %1").arg(parser.value(paper)));
+
+  const QString encodingName = parser.value(encoding).toLower();
+  if (encodingName == QLatin1String("auto"))
+    options.Encoding = ReportEncoding::Auto;
+  else if (encodingName == QLatin1String("cp1252"))
+    options.Encoding = ReportEncoding::Cp1252;
+  else if (encodingName == QLatin1String("utf-8"))
+    options.Encoding = ReportEncoding::Utf8;
+  else
+    return UsageError(QStringLiteral("Unknown encoding: %1").arg(parser.value(encoding)));
 
   const QStringList reports = parser.positionalArguments();
   if (reports.size() != 1) return UsageError(QStringLiteral("Give exactly one report file."));

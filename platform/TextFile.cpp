@@ -59,7 +59,7 @@ TTextFile::TTextFile(const QString& fileName) : FileName(fileName) { Open(); }
 
 TTextFile::~TTextFile() { Close(); }
 
-std::unique_ptr<TTextFile> TTextFile::OpenStandardInput() {
+std::unique_ptr<TTextFile> TTextFile::Unnamed() {
   std::unique_ptr<TTextFile> file(new TTextFile);
   const QByteArray folder = QFile::encodeName(QDir::tempPath());
   int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -71,20 +71,35 @@ std::unique_ptr<TTextFile> TTextFile::OpenStandardInput() {
     ::unlink(pattern.constData());
   }
   file->Fd = fd;
+  file->Buffer = std::make_unique<char[]>(BlockSize);
+  return file;
+}
 
-  auto block = std::make_unique<char[]>(BlockSize);
+void TTextFile::Append(const char* bytes, size_t size) {
+  for (size_t done = 0; done < size;) {
+    const ssize_t put = ::write(Fd, bytes + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) RaiseIoError(errno);
+    done += static_cast<size_t>(put);
+  }
+}
+
+std::unique_ptr<TTextFile> TTextFile::OpenStandardInput() {
+  std::unique_ptr<TTextFile> file = Unnamed();
+  char* block = file->Buffer.get();
   for (;;) {
-    const ssize_t got = ReadRetrying(STDIN_FILENO, block.get(), BlockSize);
+    const ssize_t got = ReadRetrying(STDIN_FILENO, block, BlockSize);
     if (got < 0) RaiseIoError(errno);
     if (got == 0) break;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(fd, block.get() + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) RaiseIoError(errno);
-      done += put;
-    }
+    file->Append(block, static_cast<size_t>(got));
   }
-  file->Buffer = std::move(block);
+  file->Reset();
+  return file;
+}
+
+std::unique_ptr<TTextFile> TTextFile::FromBytes(std::string_view bytes) {
+  std::unique_ptr<TTextFile> file = Unnamed();
+  file->Append(bytes.data(), bytes.size());
   file->Reset();
   return file;
 }
@@ -136,6 +151,20 @@ bool TTextFile::Fill() {
   Len = static_cast<size_t>(got);
   if (got == 0) AtEnd = true;
   return got > 0;
+}
+
+bool TTextFile::ReadBlock(std::string_view& block) {
+  if (Fd < 0) RaiseIoError(EBADF);
+  if (Pos >= Len) {
+    const ssize_t got = ReadRetrying(Fd, Buffer.get(), BlockSize);
+    if (got < 0) RaiseIoError(errno);
+    Pos = 0;
+    Len = static_cast<size_t>(got);
+    if (got == 0) return false;
+  }
+  block = std::string_view(Buffer.get() + Pos, Len - Pos);
+  Pos = Len;
+  return true;
 }
 
 bool TTextFile::Eof() {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // A report file read as text, line by line. A line ends at LF or CR LF; a carriage return anywhere
 // else is dropped; byte 26 ends the file. Failures raise EInOutError with the user's text.
@@ -12,6 +13,8 @@ class TTextFile {
   explicit TTextFile(const QString& fileName);
   // Standard input, copied first to an unnamed temporary file so that Reset can rewind it.
   static std::unique_ptr<TTextFile> OpenStandardInput();
+  // Text made in memory, such as a decoded report, read by the same rules as a file.
+  static std::unique_ptr<TTextFile> FromBytes(std::string_view bytes);
   ~TTextFile();
 
   TTextFile(const TTextFile&) = delete;
@@ -26,8 +29,17 @@ class TTextFile {
   void Close();
   bool IsOpen() const { return Fd >= 0; }
 
+  // The bytes as they stand, without the line rules, from where reading stands: the next block,
+  // false at the end. For telling how the file is encoded; Reset before reading lines again.
+  bool ReadBlock(std::string_view& block);
+  // The open file, for readers that take a descriptor; the file keeps it.
+  int Descriptor() const { return Fd; }
+
  private:
   TTextFile() = default;
+  // An unnamed file that Reset rewinds, filled by the caller.
+  static std::unique_ptr<TTextFile> Unnamed();
+  void Append(const char* bytes, size_t size);
   void Open();
   // False at the end of the file; refills the buffer when it is used up.
   bool Fill();

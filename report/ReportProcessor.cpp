@@ -11,6 +11,8 @@ const QString NoFileNameMessage = QStringLiteral("You have not assigned a filena
 const QString CorruptFileMessage = QStringLiteral(
     "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM to "
     "get a new copy of the item.");
+const QString NoPlainTextMessage = QStringLiteral(
+    "This e-mail has no plain-text part. Ask your GM to send the report as plain text.");
 
 constexpr std::string_view Marker = "STARTREP";
 
@@ -47,7 +49,9 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport() {
   try {
     const QString fileName = ReportFileName();
     if (fileName.isEmpty()) return refuse(NoFileNameMessage);
-    const std::unique_ptr<TTextFile> file = OpenReportFile(fileName);
+    DecodedReport report = DecodeReport(OpenReportFile(fileName), ReportFileEncoding());
+    if (!report.File) return refuse(NoPlainTextMessage);
+    const std::unique_ptr<TTextFile> file = std::move(report.File);
     if (!FindDelimiters(*file)) return refuse(CorruptFileMessage);
 
     PrintJobGuard job;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ReportDecoder.h"
+
 class TTextFile;
 
 // The processing run and the command interpreter of the main window, kept apart from the
@@ -45,6 +47,8 @@ class TReportProcessor {
   virtual void ShowMessage(const QString& text) = 0;
   // Opens the report named by the edit box; the renderer reads "-" from standard input.
   virtual std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName);
+  // How the report's bytes are taken; the window program always tells by the file.
+  virtual ReportEncoding ReportFileEncoding() const { return ReportEncoding::Auto; }
 
  private:
   // The run

@@ -2,7 +2,8 @@
 # Builds the benchmarks and the two programs with optimisation, then measures everything the
 # performance targets name:
 #   1. Google Benchmark (bench/zv_bench): interpreter and engine on the recorder in MB/s, long
-#      unbroken words (with their complexity fit), the text-file reader, PDF pages per second;
+#      unbroken words (with their complexity fit), the text-file reader, decoding saved
+#      e-mails and UTF-8 text, PDF pages per second;
 #   2. bench/compare.sh: zazovuvivi-render -o against texttopdf, enscript and paps;
 #   3. bench/startup.sh: time until the window program's main window shows under Xvfb;
 #   4. bench/memory.sh: peak memory of a 10 MB against a 100 MB report (a minute or two).

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-${FUZZ_SECONDS:-60}}
 shift || true
 TARGETS=("$@")
-((${#TARGETS[@]})) || TARGETS=(report report_number ini_file rtf_reader)
+((${#TARGETS[@]})) || TARGETS=(report report_number ini_file rtf_reader report_decoder)
 BUILD_DIR=${BUILD_DIR:-build-libfuzzer}
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

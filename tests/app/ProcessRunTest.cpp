@@ -68,8 +68,8 @@ class ProcessRunTest : public zvtest::ProgramWindowsTest {
     Main->show();
   }
   void TearDown() override { ProgramWindowsTest::TearDown(); }
-  QString WriteReport(const QByteArray& bytes) {
-    const QString path = Dir.filePath("report.txt");
+  QString WriteReport(const QByteArray& bytes, const QString& name = QStringLiteral("report.txt")) {
+    const QString path = Dir.filePath(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -112,6 +112,11 @@ TEST_F(ProcessRunTest, RefusedRunsShowTheirMessageAndPrintNothing) {
       {"no marker", WriteReport("STARTREP at the start only\r\n"),
        "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM "
        "to get a new copy of the item.",
+       DialogSeam::Icon::None},
+      {"e-mail without plain text",
+       WriteReport("MIME-Version: 1.0\r\nContent-Type: text/html\r\n\r\n<p><STARTREP>x</p>\r\n",
+                   QStringLiteral("report.eml")),
+       "This e-mail has no plain-text part. Ask your GM to send the report as plain text.",
        DialogSeam::Icon::None},
   };
   for (const Case& c : cases) {

@@ -52,6 +52,7 @@ TEST_F(Renderer, UsageErrorsExitWith2) {
       {QStringLiteral("--trace"), QStringLiteral("-P"), QStringLiteral("office"), report},
       {QStringLiteral("--trace"), QStringLiteral("--bogus"), report},
       {QStringLiteral("--trace"), QStringLiteral("--paper"), QStringLiteral("a5"), report},
+      {QStringLiteral("--trace"), QStringLiteral("--encoding"), QStringLiteral("latin9"), report},
       {QStringLiteral("--trace"), report, report},
       {QStringLiteral("-o")},
   };
@@ -69,6 +70,7 @@ TEST_F(Renderer, HelpAndVersionSucceed) {
   const Result help = Render({QStringLiteral("--help")});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_TRUE(help.Out.contains("--output")) << help.Out.toStdString();
+  EXPECT_TRUE(help.Out.contains("--encoding <name>")) << help.Out.toStdString();
   const Result version = Render({QStringLiteral("--version")});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_TRUE(version.Out.startsWith("zazovuvivi-render ")) << version.Out.toStdString();
@@ -155,6 +157,57 @@ TEST_F(Renderer, TraceGoesToStandardOutput) {
                                 QStringLiteral("--paper"), QStringLiteral("letter"), Sample()});
   EXPECT_EQ(letter.ExitCode, 0);
   EXPECT_NE(letter.Out.left(letter.Out.indexOf('\n')), result.Out.left(result.Out.indexOf('\n')));
+}
+
+QString MailFixture(const char* name) {
+  return QStringLiteral(MAIL_FIXTURES "/") + QString::fromLatin1(name);
+}
+
+TEST_F(Renderer, MailReportsReadAsTheEncodingSays) {
+  const QStringList trace = {QStringLiteral("-q"), QStringLiteral("--trace")};
+  const Result expected = Render(trace + QStringList{MailFixture("cp1252.txt")});
+  ASSERT_EQ(expected.ExitCode, 0) << expected.Err.toStdString();
+
+  const struct {
+    const char* Name;
+    QStringList Arguments;
+    QByteArray Input;
+  } same[] = {
+      {"message", {MailFixture("base64.eml")}, {}},
+      {"message on standard input",
+       {QStringLiteral("-")},
+       [] {
+         QFile file(MailFixture("quoted-printable.eml"));
+         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+       }()},
+      {"utf-8 by choice",
+       {QStringLiteral("--encoding"), QStringLiteral("utf-8"), MailFixture("utf8.txt")},
+       {}},
+      {"auto by choice",
+       {QStringLiteral("--encoding"), QStringLiteral("auto"), MailFixture("utf8.txt")},
+       {}},
+  };
+  for (const auto& c : same) {
+    SCOPED_TRACE(c.Name);
+    const Result result = Render(trace + c.Arguments, c.Input);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+    EXPECT_EQ(result.Out, expected.Out);
+  }
+
+  // Byte for byte, the quoted-printable marker stays cut in two.
+  const Result raw =
+      Render(trace + QStringList{QStringLiteral("--encoding"), QStringLiteral("cp1252"),
+                                 MailFixture("quoted-printable.eml")});
+  EXPECT_EQ(raw.ExitCode, 1);
+  EXPECT_TRUE(raw.Err.contains("appears to be corrupt")) << raw.Err.toStdString();
+
+  const QString pdf = Dir.filePath(QStringLiteral("out.pdf"));
+  const Result html = Render({QStringLiteral("-o"), pdf, MailFixture("html-only.eml")});
+  EXPECT_EQ(html.ExitCode, 1);
+  EXPECT_EQ(html.Err,
+            "zazovuvivi-render: This e-mail has no plain-text part. Ask your GM to send the report "
+            "as plain text.\n");
+  EXPECT_TRUE(FilesLeft().isEmpty());
 }
 
 TEST_F(Renderer, InterruptedRunLeavesNoFile) {

@@ -235,11 +235,35 @@ case_installed_from_menu() {
   import -window "$MAIN" -frame "$ARTIFACTS/installed.png" 2>/dev/null
 }
 
+# The sample report as webmail's "download message" saves it (UTF-8, base64) prints from the window
+# program laid out as the code-page-1252 original, pound signs and all.
+case_print_eml() {
+  local mail=$SCRATCH/turn27.eml before pdf
+  {
+    printf 'From: Isles Moderator <moderator@verrowmere.example>\r\nSubject: Turn 27\r\n'
+    printf 'MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n'
+    printf 'Content-Transfer-Encoding: base64\r\n\r\n'
+    iconv -f CP1252 -t UTF-8 "$SAMPLE" | base64
+  } >"$mail" || die "could not make the message"
+  cp "$mail" "$ARTIFACTS/"
+  start_app
+  set_path "$mail"
+  before=$(last_job_id)
+  click_process
+  print_with_dialog
+  pdf=$(wait_job_pdf "$before") || die "the job did not arrive in $ZV_PDF_DIR"
+  cp "$pdf" "$ARTIFACTS/from-cups.pdf"
+  "$RENDER" -q -o "$ARTIFACTS/original.pdf" "$SAMPLE" || die "the renderer failed on the sample"
+  compare_layout "$ARTIFACTS/original.pdf" "$pdf" >&2 ||
+    die "the message is not laid out as the code-page-1252 original"
+  pdftotext "$pdf" - | grep -qF "£1,474" || die "the pound signs did not print"
+}
+
 # --- driver -------------------------------------------------------------------------------
 
-ALL_CASES=(print_sample disabled_during_job empty_path missing_file help_windows settings_on_close
+ALL_CASES=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   renderer_to_queue installed_from_menu)
-NEEDS_DISPLAY=(print_sample disabled_during_job empty_path missing_file help_windows settings_on_close
+NEEDS_DISPLAY=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   installed_from_menu)
 
 run_one_case() {

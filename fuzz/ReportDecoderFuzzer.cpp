@@ -1,0 +1,56 @@
+// Any bytes as a saved report, through the reading step that decodes UTF-8 text and MIME messages
+// into code page 1252, as the run reads it and as UTF-8 by choice. It must end without an error
+// other than a refusal, and what it gives stays within a fixed multiple of the input: no message
+// may make the step write without end.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QString>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/ReportDecoder.h"
+#include "platform/TextFile.h"
+
+namespace {
+
+// The header block as it stands and a decoded part: a transliteration is at most a few bytes
+// longer than the character it stands for.
+size_t TextLimit(size_t inputSize) { return 4096 + 8 * inputSize; }
+
+void ReadAs(int fd, ReportEncoding encoding, size_t inputSize) {
+  auto file = std::make_unique<TTextFile>(QStringLiteral("/proc/self/fd/%1").arg(fd));
+  const DecodedReport report = DecodeReport(std::move(file), encoding);
+  if (!report.File) return;  // a message without a plain-text part
+  size_t total = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    // Read twice, as the run does: once for the marker line, once to print.
+    std::string line;
+    total = 0;
+    while (!report.File->Eof()) {
+      report.File->ReadLn(line);
+      total += line.size() + 1;
+    }
+    report.File->Reset();
+  }
+  if (total > TextLimit(inputSize)) {
+    std::fprintf(stderr, "%zu bytes of text from an input of %zu\n", total, inputSize);
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const int fd = ::memfd_create("report", MFD_CLOEXEC);
+  if (fd < 0) std::abort();
+  if (::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
+  ReadAs(fd, ReportEncoding::Auto, size);
+  ReadAs(fd, ReportEncoding::Utf8, size);
+  ::close(fd);
+  return 0;
+}

@@ -1,0 +1,449 @@
+#include "platform/ReportDecoder.h"
+
+#include <gmime/gmime.h>
+#include <iconv.h>
+#include <locale.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+
+#include "platform/Errors.h"
+#include "platform/TextFile.h"
+
+namespace {
+
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view Marker = "STARTREP";
+constexpr gunichar NoCharacter = static_cast<gunichar>(-1);
+constexpr gunichar CutCharacter = static_cast<gunichar>(-2);
+
+struct GObjectUnref {
+  void operator()(gpointer object) const {
+    if (object) g_object_unref(object);
+  }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+void InitMime() {
+  static const bool ready = [] {
+    g_mime_init();
+    return true;
+  }();
+  (void)ready;
+}
+
+[[noreturn]] void RaiseIoError(int error) {
+  throw EInOutError("I/O error " + std::to_string(error), error);
+}
+
+size_t FirstHighByte(std::string_view text) {
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (word & 0x8080808080808080ull) break;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) & 0x80) return i;
+  return text.size();
+}
+
+// Follows a text block by block: is it valid UTF-8 with a character beyond ASCII?
+class Utf8Survey {
+ public:
+  void Add(std::string_view block);
+  // Once the last block is in.
+  bool IsUtf8() const { return Valid && Wide && Held.empty(); }
+  bool Failed() const { return !Valid; }
+
+ private:
+  std::string Held;  // a character cut by the end of a block
+  bool Valid = true;
+  bool Wide = false;
+};
+
+void Utf8Survey::Add(std::string_view block) {
+  if (!Valid) return;
+  while (!Held.empty() && !block.empty()) {
+    Held += block.front();
+    block.remove_prefix(1);
+    const gunichar c = g_utf8_get_char_validated(Held.data(), static_cast<gssize>(Held.size()));
+    if (c == CutCharacter) continue;
+    if (c == NoCharacter) {
+      Valid = false;
+      return;
+    }
+    Held.clear();
+  }
+  // ASCII needs no validating, which keeps plain reports as quick to read as before.
+  if (!Wide) {
+    const size_t high = FirstHighByte(block);
+    if (high == block.size()) return;
+    Wide = true;
+    block.remove_prefix(high);
+  }
+  while (!block.empty()) {
+    const gchar* end = nullptr;
+    if (g_utf8_validate_len(block.data(), block.size(), &end)) return;
+    block.remove_prefix(static_cast<size_t>(end - block.data()));
+    // GLib stops at NUL, which is a character like any other here.
+    if (block.front() == '\0') {
+      block.remove_prefix(1);
+      continue;
+    }
+    const gunichar c = g_utf8_get_char_validated(block.data(), static_cast<gssize>(block.size()));
+    if (c == CutCharacter) {
+      Held.assign(block);
+      return;
+    }
+    Valid = false;
+    return;
+  }
+}
+
+bool IsUtf8Text(std::string_view text) {
+  if (text.starts_with(Utf8Mark)) return true;
+  Utf8Survey survey;
+  survey.Add(text);
+  return survey.IsUtf8();
+}
+
+// The three fields that make a file a message and tell GMime how to read its body; the index of
+// the one that begins the line, or -1.
+int MimeField(std::string_view line) {
+  static constexpr std::string_view Names[] = {"MIME-Version", "Content-Type",
+                                               "Content-Transfer-Encoding"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string_view name = Names[i];
+    if (line.size() <= name.size() ||
+        g_ascii_strncasecmp(line.data(), name.data(), name.size()) != 0)
+      continue;
+    size_t at = name.size();
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    if (at < line.size() && line[at] == ':') return i;
+  }
+  return -1;
+}
+
+// Follows the header block, up to its first empty line: does it have a MIME field?
+class HeaderSurvey {
+ public:
+  void Add(std::string_view block);
+  // Once the last block is in.
+  void Finish() {
+    if (!Line.empty()) EndLine();
+  }
+  bool Done() const { return Ended || Mime; }
+  bool IsMessage() const { return Mime; }
+
+ private:
+  void EndLine();
+  // The start of the line, carriage returns left out: enough for the longest name and its colon.
+  std::string Line;
+  static constexpr size_t Kept = 64;
+  bool Ended = false;
+  bool Mime = false;
+};
+
+void HeaderSurvey::Add(std::string_view block) {
+  while (!Done() && !block.empty()) {
+    const size_t lineFeed = block.find('\n');
+    for (char c : block.substr(0, lineFeed)) {
+      if (Line.size() >= Kept) break;
+      if (c != '\r') Line += c;
+    }
+    if (lineFeed == std::string_view::npos) return;
+    block.remove_prefix(lineFeed + 1);
+    EndLine();
+  }
+}
+
+void HeaderSurvey::EndLine() {
+  if (Line.empty())
+    Ended = true;
+  else if (MimeField(Line) >= 0)
+    Mime = true;
+  Line.clear();
+}
+
+struct Survey {
+  bool Message = false;
+  bool Utf8 = false;
+};
+
+Survey SurveyFile(TTextFile& file) {
+  HeaderSurvey header;
+  Utf8Survey utf8;
+  std::string start;
+  std::string_view block;
+  while (file.ReadBlock(block)) {
+    if (start.size() < Utf8Mark.size())
+      start.append(block.substr(0, Utf8Mark.size() - start.size()));
+    header.Add(block);
+    utf8.Add(block);
+    if (header.IsMessage() || (header.Done() && utf8.Failed())) break;
+  }
+  header.Finish();
+  Survey survey;
+  survey.Message = header.IsMessage();
+  survey.Utf8 = start == Utf8Mark || utf8.IsUtf8();
+  return survey;
+}
+
+std::string ReadAll(TTextFile& file) {
+  file.Reset();
+  std::string bytes;
+  std::string_view block;
+  while (file.ReadBlock(block)) bytes.append(block);
+  return bytes;
+}
+
+// Transliteration follows the thread's character classes: one fixed locale makes the output the
+// same for every user.
+class FixedLocale {
+ public:
+  FixedLocale() {
+    static const locale_t fixed = Make();
+    if (fixed) Previous = ::uselocale(fixed);
+  }
+  ~FixedLocale() {
+    if (Previous) ::uselocale(Previous);
+  }
+  FixedLocale(const FixedLocale&) = delete;
+  FixedLocale& operator=(const FixedLocale&) = delete;
+
+ private:
+  static locale_t Make() {
+    locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    return locale ? locale : ::newlocale(LC_CTYPE_MASK, "C", nullptr);
+  }
+  locale_t Previous = nullptr;
+};
+
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : Cd(::iconv_open(to, from)) {}
+  ~Converter() {
+    if (Ok()) ::iconv_close(Cd);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  bool Ok() const { return Cd != reinterpret_cast<iconv_t>(-1); }
+
+  // Where the source has no character, "?" stands for what `skip` passes over (at least a byte).
+  template <typename Skip>
+  std::string Convert(std::string_view text, Skip skip) {
+    std::string out(text.size() + 16, '\0');
+    size_t used = 0;
+    char* in = const_cast<char*>(text.data());
+    size_t left = text.size();
+    while (left > 0) {
+      char* put = out.data() + used;
+      size_t room = out.size() - used;
+      const size_t done = ::iconv(Cd, &in, &left, &put, &room);
+      const int error = errno;
+      used = static_cast<size_t>(put - out.data());
+      if (done != static_cast<size_t>(-1)) break;
+      if (error == E2BIG) {
+        out.resize(out.size() + out.size() / 2 + 16);
+        continue;
+      }
+      if (used == out.size()) out.resize(out.size() + 16);
+      out[used++] = '?';
+      const size_t skipped = std::min(left, std::max<size_t>(1, skip(std::string_view(in, left))));
+      in += skipped;
+      left -= skipped;
+    }
+    out.resize(used);
+    return out;
+  }
+
+ private:
+  iconv_t Cd;
+};
+
+size_t Utf8CharacterLength(std::string_view text) {
+  const gunichar c = g_utf8_get_char_validated(text.data(), static_cast<gssize>(text.size()));
+  if (c == NoCharacter || c == CutCharacter) return 1;
+  return static_cast<size_t>(g_utf8_skip[static_cast<unsigned char>(text.front())]);
+}
+
+std::string Utf8ToCp1252(std::string_view text) {
+  if (text.starts_with(Utf8Mark)) text.remove_prefix(Utf8Mark.size());
+  const FixedLocale locale;
+  Converter converter("WINDOWS-1252//TRANSLIT", "UTF-8");
+  if (!converter.Ok()) RaiseIoError(errno);
+  return converter.Convert(text, Utf8CharacterLength);
+}
+
+std::string PlainToCp1252(std::string_view text) {
+  if (IsUtf8Text(text)) return Utf8ToCp1252(text);
+  return std::string(text);
+}
+
+bool NamedIn(const char* charset, std::initializer_list<const char*> names) {
+  return std::any_of(names.begin(), names.end(), [charset](const char* name) {
+    return g_ascii_strcasecmp(charset, name) == 0;
+  });
+}
+
+bool HoldsMarkerLine(std::string_view text) {
+  text = text.substr(0, text.find('\x1A'));
+  while (!text.empty()) {
+    const size_t lineFeed = text.find('\n');
+    const std::string_view line = text.substr(0, lineFeed);
+    size_t at = line.find(Marker);
+    if (at != std::string_view::npos && line.find('\r') != std::string_view::npos) {
+      std::string kept(line);
+      kept.erase(std::remove(kept.begin(), kept.end(), '\r'), kept.end());
+      at = kept.find(Marker);
+    }
+    if (at != std::string_view::npos && at > 0) return true;
+    if (lineFeed == std::string_view::npos) break;
+    text.remove_prefix(lineFeed + 1);
+  }
+  return false;
+}
+
+// The part's text with its transfer encoding undone, in code page 1252.
+std::string PartText(GMimePart* part) {
+  GMimeDataWrapper* content = g_mime_part_get_content(part);
+  if (!content) return {};
+  const GObjectPtr<GMimeStream> decoded(g_mime_stream_mem_new());
+  g_mime_data_wrapper_write_to_stream(content, decoded.get());
+  const GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(decoded.get()));
+  const char* charset = g_mime_object_get_content_type_parameter(GMIME_OBJECT(part), "charset");
+  return TextToCp1252(std::string_view(reinterpret_cast<const char*>(bytes->data), bytes->len),
+                      charset);
+}
+
+// The message's own header block, up to and with its first empty line, as it stands.
+std::string ReadHeaderBlock(TTextFile& file) {
+  std::string header;
+  size_t lineStart = 0;
+  file.Reset();
+  std::string_view block;
+  while (file.ReadBlock(block)) {
+    header.append(block);
+    for (size_t lineFeed; (lineFeed = header.find('\n', lineStart)) != std::string::npos;
+         lineStart = lineFeed + 1) {
+      if (header.find_first_not_of('\r', lineStart) == lineFeed) {
+        header.resize(lineFeed + 1);
+        return header;
+      }
+    }
+  }
+  return header;
+}
+
+// Of the header block, what GMime needs to read the body: the first of each MIME field, with its
+// folded lines, then the empty line. GMime keeps every field it parses as an object of some
+// hundred bytes, so a header of many thousand lines is never handed to it whole.
+std::string MimeFieldsOf(std::string_view header) {
+  // Far longer than any such field; what goes beyond is cut.
+  constexpr size_t Kept = 64 * 1024;
+  std::string fields;
+  bool seen[3] = {false, false, false};
+  bool keeping = false;
+  while (!header.empty()) {
+    const size_t lineFeed = header.find('\n');
+    const std::string_view line = header.substr(0, lineFeed);
+    header.remove_prefix(lineFeed == std::string_view::npos ? header.size() : lineFeed + 1);
+    if (line.empty() || (line.front() != ' ' && line.front() != '\t')) {
+      const int field = MimeField(line);
+      keeping = field >= 0 && !seen[field];
+      if (keeping) seen[field] = true;
+    }
+    if (keeping && fields.size() + line.size() < Kept) fields.append(line).append("\n");
+  }
+  return fields + "\n";
+}
+
+// Null when GMime finds no message in the file after all.
+std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
+  InitMime();
+  const std::string header = ReadHeaderBlock(file);
+  const std::string fields = MimeFieldsOf(header);
+  const int fd = ::dup(file.Descriptor());
+  if (fd < 0) RaiseIoError(errno);
+  if (::lseek(fd, 0, SEEK_SET) < 0) {
+    const int error = errno;
+    ::close(fd);
+    RaiseIoError(error);
+  }
+  const GObjectPtr<GMimeStream> whole(g_mime_stream_fs_new(fd));
+  const GObjectPtr<GMimeStream> body(
+      g_mime_stream_substream(whole.get(), static_cast<gint64>(header.size()), -1));
+  const GObjectPtr<GMimeStream> head(
+      g_mime_stream_mem_new_with_buffer(fields.data(), fields.size()));
+  const GObjectPtr<GMimeStream> message(g_mime_stream_cat_new());
+  g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), head.get());
+  g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), body.get());
+  const GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(message.get()));
+  const GObjectPtr<GMimeMessage> parsed(g_mime_parser_construct_message(parser.get(), nullptr));
+  if (!parsed) return std::nullopt;
+
+  std::optional<std::string> chosen;
+  std::optional<std::string> first;
+  GMimePartIter* parts = g_mime_part_iter_new(GMIME_OBJECT(parsed.get()));
+  for (bool more = g_mime_part_iter_is_valid(parts); more; more = g_mime_part_iter_next(parts)) {
+    GMimeObject* part = g_mime_part_iter_get_current(parts);
+    if (!GMIME_IS_PART(part)) continue;
+    GMimeContentType* type = g_mime_object_get_content_type(part);
+    if (!type || !g_mime_content_type_is_type(type, "text", "plain")) continue;
+    std::string text = PartText(GMIME_PART(part));
+    if (HoldsMarkerLine(text)) {
+      chosen = std::move(text);
+      break;
+    }
+    if (!first) first = std::move(text);
+  }
+  g_mime_part_iter_free(parts);
+  if (!chosen) chosen = std::move(first);
+  if (!chosen) return DecodedReport{};
+  chosen->insert(0, header);
+  return DecodedReport{TTextFile::FromBytes(*chosen)};
+}
+
+}  // namespace
+
+std::string TextToCp1252(std::string_view text, const char* charset) {
+  if (!charset) return PlainToCp1252(text);
+  InitMime();
+  const char* name = g_mime_charset_canon_name(charset);
+  if (!name || NamedIn(name, {"us-ascii", "ascii", "ansi_x3.4-1968", "iso646-us", "us"}))
+    return PlainToCp1252(text);
+  // Mail programs read latin-1 as code page 1252 too, whose superset it is but for C1 controls.
+  if (NamedIn(name, {"windows-cp1252", "windows-1252", "cp1252", "x-cp1252", "iso-8859-1",
+                     "iso8859-1", "iso_8859-1", "latin1", "l1", "cp819", "ibm819"}))
+    return std::string(text);
+  if (NamedIn(name, {"utf-8", "utf8"})) return Utf8ToCp1252(text);
+  Converter toUtf8("UTF-8", g_mime_charset_iconv_name(charset));
+  if (!toUtf8.Ok()) return PlainToCp1252(text);
+  return Utf8ToCp1252(toUtf8.Convert(text, [](std::string_view) { return size_t{1}; }));
+}
+
+DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encoding) {
+  switch (encoding) {
+    case ReportEncoding::Cp1252:
+      return {std::move(file)};
+    case ReportEncoding::Utf8:
+      return {TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file)))};
+    case ReportEncoding::Auto:
+      break;
+  }
+  const Survey survey = SurveyFile(*file);
+  if (survey.Message) {
+    if (std::optional<DecodedReport> message = DecodeMessage(*file)) return std::move(*message);
+  }
+  if (survey.Utf8) return {TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file)))};
+  file->Reset();
+  return {std::move(file)};
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class TTextFile;
+
+// How the bytes of a report file are taken.
+enum class ReportEncoding {
+  // A MIME message when its header block has a MIME-Version, Content-Type or
+  // Content-Transfer-Encoding field; else UTF-8 when the file starts with the byte-order mark or
+  // is valid UTF-8 with a character beyond ASCII; else code page 1252.
+  Auto,
+  Cp1252,  // byte for byte, whatever the file holds
+  Utf8,    // UTF-8 text, even when it looks like a message
+};
+
+struct DecodedReport {
+  // The report as code-page-1252 text; null when a message has no text/plain part.
+  std::unique_ptr<TTextFile> File;
+};
+
+// The reading step in front of the interpreter: turns a report as mail programs save it into the
+// code-page-1252 text the report format is written in. A file read as code page 1252 comes back
+// as it was given. From a message, its own header lines come first as they stand, then the first
+// text/plain part that holds a marker line (else the first text/plain part), its transfer
+// encoding undone and its charset converted. Characters that code page 1252 lacks become a close
+// equivalent where the system's converter knows one, else "?".
+DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encoding);
+
+// Text in the named charset as code page 1252, by the rules above; a charset that is unknown,
+// missing or ASCII takes the rule for a plain file (UTF-8 when it is, else code page 1252).
+std::string TextToCp1252(std::string_view text, const char* charset);

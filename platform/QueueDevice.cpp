@@ -26,9 +26,13 @@ QPageLayout WithBorder(QPageLayout layout) {
   if (layout.margins(QPageLayout::Point).isNull()) {
     layout.setMinimumMargins(QMarginsF());
     layout.setUnits(QPageLayout::Point);
-    layout.setMargins(PdfDevice::DefaultInset());
+    layout.setMargins(PaperLayout::DefaultInset());
   }
   return layout;
+}
+
+PaperLayout PaperFor(const QPageLayout& layout) {
+  return {layout.fullRectPoints().size(), layout.margins(QPageLayout::Point)};
 }
 
 QByteArray MediaName(const QPageSize& paper) {
@@ -96,7 +100,7 @@ QueueDevice::QueueDevice(QString queue, const QPageLayout& layout, std::optional
       Copies(copies),
       Duplex(duplex),
       Layout(WithBorder(layout)),
-      Pages(QString(), Layout) {
+      Pages(QString(), PaperFor(Layout)) {
   RequireQueue(Name);
 }
 
@@ -165,6 +169,7 @@ void QueueDevice::Submit(const QString& pdfFile) const {
 
 std::unique_ptr<PrintDevice> DeviceForPrinter(const QPrinter& printer) {
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-    return std::make_unique<PdfDevice>(printer.outputFileName(), WithBorder(printer.pageLayout()));
+    return std::make_unique<PdfDevice>(printer.outputFileName(),
+                                       PaperFor(WithBorder(printer.pageLayout())));
   return std::make_unique<QueueDevice>(printer);
 }

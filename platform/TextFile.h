@@ -25,6 +25,8 @@ class TTextFile {
   void Reset();
   void Close();
   bool IsOpen() const { return Fd >= 0; }
+  // How far reading has come through the file, from 0 to 1; negative when it cannot be told.
+  double ReadFraction() const;
 
  private:
   TTextFile() = default;

@@ -349,7 +349,7 @@ TEST(PdfDeviceOutput, UnderlineSpansTheRunBelowTheBaseline) {
 
 TEST(PdfDeviceOutput, PageSizeIsThePaperLessTheInset) {
   PdfDevice a4(QStringLiteral("a4.pdf"));
-  PdfDevice letter(QStringLiteral("letter.pdf"), QPageSize(QPageSize::Letter));
+  PdfDevice letter(QStringLiteral("letter.pdf"), PaperLayout::Letter());
   // 595 x 842 pt and 612 x 792 pt, less 100 units each side.
   EXPECT_EQ(a4.PageWidth(), 4758);
   EXPECT_NEAR(a4.PageHeight(), 6817, 1);

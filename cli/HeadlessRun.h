@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/PdfDevice.h"
+#include "platform/devices/PdfDevice.h"
 #include "report/ReportProcessor.h"
 
 class PrintDevice;

@@ -13,7 +13,7 @@
 #include "cli/HeadlessRun.h"
 #include "cli/Progress.h"
 #include "engine/CustomPrinters.h"
-#include "platform/RecorderDevice.h"
+#include "platform/devices/RecorderDevice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/PdfDevice.h"
+#include "platform/devices/PdfDevice.h"
 
 #include <QFile>
 #include <QSaveFile>

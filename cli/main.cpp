@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
                                  QStringLiteral("Paper size: a4 or letter (default a4)."),
                                  QStringLiteral("size"), QStringLiteral("a4"));
   const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                 QStringLiteral("Do not report the pages as they are printed."));
+                                 QStringLiteral("Do not show the progress of the run."));
   parser.addOptions({output, printer, trace, paper, quiet});
   parser.addPositionalArgument(
       QStringLiteral("report"),

@@ -8,5 +8,7 @@
 inline void AppendHex(std::string& to, uint32_t v, int digits, bool upperCase) {
   static constexpr char Digits[] = "0123456789abcdef0123456789ABCDEF";
   const char* set = Digits + (upperCase ? 16 : 0);
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) to.push_back(set[(v >> shift) & 15]);
+  char out[8];
+  for (int i = 0; i < digits; ++i) out[i] = set[(v >> (4 * (digits - 1 - i))) & 15];
+  to.append(out, size_t(digits));
 }

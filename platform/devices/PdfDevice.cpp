@@ -258,9 +258,12 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
   if (bytes.empty()) return;
   const Face& face = FaceFor(font);
   Document& doc = *Doc;
-  auto [used, added] =
-      doc.Fonts.try_emplace(face.Font.get(), Document::UsedFont{0, 0, PdfFont(face.Font)});
-  if (added) used->second.Id = doc.Writer->Reserve(), used->second.Number = int(doc.Fonts.size());
+  auto used = doc.Fonts.find(face.Font.get());
+  if (used == doc.Fonts.end()) {
+    const int id = doc.Writer->Reserve(), number = int(doc.Fonts.size()) + 1;
+    used = doc.Fonts.emplace(face.Font.get(), Document::UsedFont{id, number, PdfFont(face.Font)})
+               .first;
+  }
   used->second.Objects.Show(bytes);
   if (&face != doc.Current) {
     doc.Content.SelectFont(used->second.Number, face.Em, face.CharSpacing);

@@ -15,40 +15,17 @@ for tool in Xvfb xdotool "$program"; do
   command -v "$tool" >/dev/null || { echo "startup: $tool is missing" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zv-startup.XXXXXX")
-xvfb=
+# The bare display of the end-to-end tests, without their window manager: only the program's own
+# start-up is timed.
+source "$here/../tests/e2e/lib.sh"
 app=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  rm -rf "$work"
+  stop_display
 }
 trap cleanup EXIT
-
-# A display number of our own, well above the ones test runs and desktops use; ready once a
-# client can ask it for its size.
-for n in $(seq 150 199); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  # -noreset: the server would otherwise reset each time the last client goes, and refuse the
-  # next run while it does.
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>/dev/null &
-  xvfb=$!
-  for _ in $(seq 100); do
-    DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$xvfb" 2>/dev/null && DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
-    export DISPLAY=":$n"
-    break
-  fi
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-  xvfb=
-done
-[ -n "$xvfb" ] || { echo "startup: no Xvfb display could be started" >&2; exit 1; }
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
+start_xvfb
+work=$SCRATCH
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 

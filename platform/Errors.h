@@ -12,7 +12,8 @@ class Exception : public std::runtime_error {
 // Input-output failures carry the system's error number alongside the text.
 class EInOutError : public Exception {
  public:
-  EInOutError(const std::string& message, int errorCode) : Exception(message), ErrorCode(errorCode) {}
+  EInOutError(const std::string& message, int errorCode)
+      : Exception(message), ErrorCode(errorCode) {}
   int ErrorCode;
 };
 

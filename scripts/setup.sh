@@ -13,7 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils xclip openbox tesseract-ocr tesseract-ocr-eng imagemagick librsvg2-bin
   poppler-utils appstream desktop-file-utils groff-base man-db
-  enscript paps cups-filters hyperfine time
+  enscript paps cups-filters hyperfine time jq clang-format
 )
 
 missing=()
@@ -28,6 +28,9 @@ if ((${#missing[@]})); then
   "${as_root[@]}" apt-get update -q
   "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# SETUP_PACKAGES_ONLY=1: the packages and nothing else, for checks that run before any build.
+[ "${SETUP_PACKAGES_ONLY:-0}" = 1 ] && exit 0
 
 # "Courier New" must resolve to the metric-compatible Liberation Mono, or every width changes.
 if ! fc-match "Courier New" | grep -q "Liberation Mono"; then

@@ -4,6 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Formatting first: it costs seconds and needs no build.
+SETUP_PACKAGES_ONLY=1 scripts/setup.sh
+scripts/format.sh --check
+
 scripts/setup.sh -DZAZOVUVIVI_WERROR=ON
 
 # A real CUPS scheduler with the PDF queue "zazovuvivi-pdf" as the default destination, for the

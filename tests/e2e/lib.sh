@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Helpers for driving the window program under a real X server, as a person would: a private
 # Xvfb display with a small window manager, xdotool for the mouse and keyboard, the clipboard for
-# reading texts back, CUPS for the printed result. Sourced by run.sh and scripts/screenshots.sh.
+# reading texts back, CUPS for the printed result. Sourced by run.sh, scripts/screenshots.sh and
+# bench/startup.sh.
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_ROOT=$(cd "$E2E_DIR/../.." && pwd)
@@ -34,7 +35,8 @@ build_programs() {
 }
 
 # A fresh X display of its own: Xvfb picks a free display number and tells us which.
-start_display() {
+# start_xvfb alone gives the bare display, for measuring without a window manager in between.
+start_xvfb() {
   SCRATCH=$(mktemp -d /tmp/zv-e2e.XXXXXX)
   chmod 0700 "$SCRATCH"
   export XDG_RUNTIME_DIR=$SCRATCH/runtime XDG_CONFIG_HOME=$SCRATCH/config XDG_CACHE_HOME=$SCRATCH/cache
@@ -51,6 +53,11 @@ start_display() {
   export DISPLAY=:$(head -n 1 "$SCRATCH/display")
   unset WAYLAND_DISPLAY
   export QT_QPA_PLATFORM=xcb
+}
+
+start_display() {
+  local _
+  start_xvfb
   # The window manager gives windows frames, Alt+F4 and activation, as on a desktop.
   openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
   WM_PID=$!

@@ -22,7 +22,7 @@ runs=${RUNS:-10}
 texttopdf=/usr/lib/cups/filter/texttopdf
 sample=$here/../examples/sample-report.txt
 
-for tool in hyperfine jq qpdf pdftotext pdffonts enscript "$texttopdf" "$render" /usr/bin/time; do
+for tool in hyperfine jq qpdf pdftotext pdffonts fc-match readelf enscript "$texttopdf" "$render" /usr/bin/time; do
   command -v "$tool" >/dev/null || {
     echo "renderer: $tool is missing (scripts/setup.sh installs the tools, scripts/bench.sh builds)" >&2
     exit 1
@@ -66,6 +66,25 @@ theirs=$(median "$work/one.json" 1)
 printf 'ours %.1f ms, texttopdf %.1f ms, ours/texttopdf %s (targets: <= 30 ms, <= 1.0): %s\n' \
   "$(jq -n "$ours * 1000")" "$(jq -n "$theirs * 1000")" "$(ratio "$ours" "$theirs")" \
   "$(verdict "$ours" 0.030)/$(verdict "$(ratio "$ours" "$theirs")" 1.0)"
+
+# Where the one-line report's time goes, from the same kind of runs: an empty process, the
+# renderer doing nothing but start (its libraries loaded and relocated, Qt Core set up), and
+# fontconfig loading its configuration and caches (fc-match is a process of its own, so the
+# empty one's time comes off it). The rest is reading the two faces, laying out, subsetting,
+# compressing and writing.
+hyperfine -N --style none --warmup 3 --runs "$((runs * 3))" --export-json "$work/parts.json" \
+  "/bin/true" "$render --version" "fc-match 'Courier New'" >/dev/null 2>&1
+bare=$(median "$work/parts.json" 0)
+loaded=$(median "$work/parts.json" 1)
+fc=$(median "$work/parts.json" 2)
+awk -v bare="$bare" -v loaded="$loaded" -v fc="$fc" -v all="$ours" 'BEGIN {
+  printf "  an empty process              %5.1f ms\n", bare * 1000
+  printf "  loading the program and Qt    %5.1f ms\n", (loaded - bare) * 1000
+  printf "  fontconfig set-up             %5.1f ms\n", (fc - bare) * 1000
+  printf "  fonts, pages, subset, deflate %5.1f ms\n", (all - loaded - (fc - bare)) * 1000
+}'
+echo "  libraries: $(readelf -d "$render" | sed -n 's/.*Shared library: \[\(lib[A-Za-z0-9_+-]*\).*/\1/p' |
+  grep -E 'Qt6|GL|EGL|fontconfig|freetype|harfbuzz|cups' | tr '\n' ' ')"
 
 echo
 echo "== 3. and 4. a dozen turn reports of 4-100 KB"

@@ -11,8 +11,9 @@
 #   bench/renderer.sh [BUILD_DIR]     default: build-bench next to this folder
 #
 # Environment: RUNS (timed runs per command, default 10), KEEP=1 keeps the work folder.
-# Times are hyperfine medians of wall time; the machine's load shows in them, so the ratios,
-# taken from the same run, are the figures to read. texttopdf is run as CUPS runs it for
+# Times are hyperfine medians of wall time, with the mean processor time (user + system, child
+# processes included) after them: on a machine that other work shares, wall time follows the
+# load of the moment, processor time much less. texttopdf is run as CUPS runs it for
 # `lp file.txt`, with a generic PDF printer's PPD and A4 paper; enscript writes PostScript.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -39,8 +40,9 @@ export CHARSET=utf-8
 export PPD=${PPD:-/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd}
 [ -r "$PPD" ] || unset PPD
 
-# Median seconds of command i of a hyperfine JSON file.
+# Median wall seconds, and mean processor seconds, of command i of a hyperfine JSON file.
 median() { jq ".results[$2].median" "$1"; }
+cpu() { jq ".results[$2].user + .results[$2].system" "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "met" : "MISSED" }'; }
 kb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1024 }'; }
@@ -63,9 +65,12 @@ hyperfine -N --style none --warmup 3 --runs "$((runs * 3))" --export-json "$work
   "$texttopdf 1 user report 1 media=A4 $work/one.txt" >/dev/null 2>&1
 ours=$(median "$work/one.json" 0)
 theirs=$(median "$work/one.json" 1)
-printf 'ours %.1f ms, texttopdf %.1f ms, ours/texttopdf %s (targets: <= 30 ms, <= 1.0): %s\n' \
+printf 'wall: ours %.1f ms, texttopdf %.1f ms, ours/texttopdf %s (targets: <= 30 ms, <= 1.0): %s\n' \
   "$(jq -n "$ours * 1000")" "$(jq -n "$theirs * 1000")" "$(ratio "$ours" "$theirs")" \
   "$(verdict "$ours" 0.030)/$(verdict "$(ratio "$ours" "$theirs")" 1.0)"
+printf 'processor: ours %.1f ms, texttopdf %.1f ms, ours/texttopdf %s\n' \
+  "$(jq -n "$(cpu "$work/one.json" 0) * 1000")" "$(jq -n "$(cpu "$work/one.json" 1) * 1000")" \
+  "$(ratio "$(cpu "$work/one.json" 0)" "$(cpu "$work/one.json" 1)")"
 
 # Where the one-line report's time goes, from the same kind of runs: an empty process, the
 # renderer doing nothing but start (its libraries loaded and relocated, Qt Core set up), and
@@ -74,10 +79,11 @@ printf 'ours %.1f ms, texttopdf %.1f ms, ours/texttopdf %s (targets: <= 30 ms, <
 # compressing and writing.
 hyperfine -N --style none --warmup 3 --runs "$((runs * 3))" --export-json "$work/parts.json" \
   "/bin/true" "$render --version" "fc-match 'Courier New'" >/dev/null 2>&1
-bare=$(median "$work/parts.json" 0)
-loaded=$(median "$work/parts.json" 1)
-fc=$(median "$work/parts.json" 2)
-awk -v bare="$bare" -v loaded="$loaded" -v fc="$fc" -v all="$ours" 'BEGIN {
+bare=$(cpu "$work/parts.json" 0)
+loaded=$(cpu "$work/parts.json" 1)
+fc=$(cpu "$work/parts.json" 2)
+echo "  processor time of a one-line report, by part:"
+awk -v bare="$bare" -v loaded="$loaded" -v fc="$fc" -v all="$(cpu "$work/one.json" 0)" 'BEGIN {
   printf "  an empty process              %5.1f ms\n", bare * 1000
   printf "  loading the program and Qt    %5.1f ms\n", (loaded - bare) * 1000
   printf "  fontconfig set-up             %5.1f ms\n", (fc - bare) * 1000
@@ -103,13 +109,17 @@ EOF
 hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/dozen.json" \
   "bash $work/each-ours.sh" "bash $work/each-texttopdf.sh" \
   "$render -q -o $work/out/ ${dozen[*]}" >/dev/null 2>&1
-each=$(median "$work/dozen.json" 0)
-theirs=$(median "$work/dozen.json" 1)
-once=$(median "$work/dozen.json" 2)
-printf 'one process each: ours %.3f s, texttopdf %.3f s, ratio %s (target <= 1.0): %s\n' \
-  "$each" "$theirs" "$(ratio "$each" "$theirs")" "$(verdict "$(ratio "$each" "$theirs")" 1.0)"
-printf 'all in one run:   ours %.3f s, ratio to texttopdf %s (target <= 0.5): %s\n' \
-  "$once" "$(ratio "$once" "$theirs")" "$(verdict "$(ratio "$once" "$theirs")" 0.5)"
+for measure in median cpu; do
+  each=$($measure "$work/dozen.json" 0)
+  theirs=$($measure "$work/dozen.json" 1)
+  once=$($measure "$work/dozen.json" 2)
+  name=$([ $measure = median ] && echo wall || echo processor)
+  printf '%-9s one process each: ours %.3f s, texttopdf %.3f s, ratio %s (target <= 1.0): %s\n' \
+    "$name" "$each" "$theirs" "$(ratio "$each" "$theirs")" \
+    "$(verdict "$(ratio "$each" "$theirs")" 1.0)"
+  printf '%-9s all in one run:   ours %.3f s, ratio to texttopdf %s (target <= 0.5): %s\n' \
+    "$name" "$once" "$(ratio "$once" "$theirs")" "$(verdict "$(ratio "$once" "$theirs")" 0.5)"
+done
 printf 'bytes: ours %s KB, texttopdf %s KB in all\n' \
   "$(du -sk "$work/out" | cut -f1)" "$(du -sk "$work/texttopdf" | cut -f1)"
 
@@ -119,16 +129,25 @@ echo "== 5. a 1.5 MB report"
 hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/large.json" \
   "$render -q -o $work/large.pdf $work/large.txt" \
   "$texttopdf 1 user report 1 media=A4 $work/large.txt" \
-  "enscript -q -M A4 -o $work/large.ps $work/large.txt" >/dev/null 2>&1
-ours=$(median "$work/large.json" 0)
-for i in 1 2; do
-  name=$([ $i = 1 ] && echo texttopdf || echo enscript)
-  theirs=$(median "$work/large.json" $i)
-  printf '%-9s ours %.3f s, %s %.3f s, ours/%s %s\n' "" "$ours" "$name" "$theirs" "$name" \
-    "$(ratio "$ours" "$theirs")"
+  "enscript -q -M A4 -o $work/large.ps $work/large.txt" \
+  "$render -q --trace $work/large.txt" >/dev/null 2>&1
+for measure in median cpu; do
+  ours=$($measure "$work/large.json" 0)
+  for i in 1 2; do
+    name=$([ $i = 1 ] && echo texttopdf || echo enscript)
+    theirs=$($measure "$work/large.json" $i)
+    printf '%-9s ours %.3f s, %s %.3f s, ours/%s %s\n' \
+      "$([ $measure = median ] && echo wall || echo processor)" "$ours" "$name" "$theirs" \
+      "$name" "$(ratio "$ours" "$theirs")"
+  done
 done
-echo "against enscript (target <= 1.0):" \
-  "$(verdict "$(ratio "$ours" "$(median "$work/large.json" 2)")" 1.0)"
+# The trace measures and lays out exactly as the PDF does, and writes no PDF.
+awk -v pdf="$(cpu "$work/large.json" 0)" -v trace="$(cpu "$work/large.json" 3)" 'BEGIN {
+  printf "  of our processor time: reading, interpreting and laying out (the trace) %.3f s,\n", trace
+  printf "  writing and compressing the PDF %.3f s\n", pdf - trace
+}'
+echo "against enscript, wall (target <= 1.0):" \
+  "$(verdict "$(ratio "$(median "$work/large.json" 0)" "$(median "$work/large.json" 2)")" 1.0)"
 
 echo
 echo "== 6. peak memory (GNU time, maximum resident set)"

@@ -22,8 +22,8 @@ namespace {
 // several times, higher ones cost far more time than they save in bytes.
 constexpr int ContentLevel = 1;
 
-// Points to device units, each value rounded on its own as the print system's page layout
-// does: sizes in whole points, margins rounded to whole points first.
+// Points to device units, each value rounded on its own as Qt's page layout rounds them (margins
+// to whole points first), so a page measures the same whether it came from a print dialog or not.
 int32_t Pixels(double points) {
   return int32_t(std::lround(std::round(points) * PdfDevice::Resolution / 72.0));
 }

@@ -62,9 +62,10 @@ FontFile Match(const std::string& family, bool bold) {
   return file;
 }
 
-// 26.6 fixed point, as FreeType and the original platform's font engine hand out positions.
+// 26.6 fixed point, as FreeType hands out positions. Qt's font engine, which measured before,
+// keeps its metrics the same way; rounding as it does keeps every measurement as it was.
 double Fixed(FT_Pos v) { return double(v) / 64; }
-// A real value held to 1/64 the way that engine rounds it.
+// A real value held to 1/64, rounded to the nearest.
 double OnSixtyFourths(double v) { return std::round(v * 64) / 64; }
 
 }  // namespace
@@ -170,8 +171,8 @@ TrueTypeFont::Scaled TrueTypeFont::At(int em) const {
     FT_Get_Advance(ft, Glyph[b], FT_LOAD_NO_HINTING, &linear);
     scaled.Advance[b] = Fixed(linear >> 10);
   }
-  // Cell height from the design values the original platform used: the OS/2 table's
-  // typographic or Windows values, else the horizontal header's.
+  // Cell height from the design values: the OS/2 table's typographic values where the face asks
+  // for them, else its Windows values, else the horizontal header's.
   const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
   double ascent = hhea->Ascender, descent = -hhea->Descender;

@@ -20,7 +20,8 @@ class TrueTypeFont {
   TrueTypeFont(const TrueTypeFont&) = delete;
   TrueTypeFont& operator=(const TrueTypeFont&) = delete;
 
-  // Outline metrics at an em of `em` device units, unhinted, in device units.
+  // Outline metrics at an em of `em` device units, unhinted, in device units. Sets the shared
+  // face's size, so one thread at a time.
   struct Scaled {
     std::array<double, 256> Advance{};  // by code-page byte
     double Ascent = 0, Descent = 0, AveCharWidth = 0;

@@ -14,7 +14,7 @@
 #include "app/windows/SimpleHelpFrame.h"
 #include "engine/CustomPrinters.h"
 #include "platform/Printer.h"
-#include "platform/devices/QueueDevice.h"
+#include "platform/devices/DeviceForPrinter.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/IniFile.h"
 #include "platform/shell/RichEdit.h"

@@ -2,7 +2,6 @@
 
 #include <signal.h>
 
-#include <QPageSize>
 #include <iostream>
 
 #include "cli/Progress.h"
@@ -13,7 +12,6 @@
 #include "platform/devices/PdfDevice.h"
 #include "platform/devices/QueueDevice.h"
 #include "platform/devices/RecorderDevice.h"
-#include "platform/shell/Application.h"
 
 namespace {
 
@@ -127,10 +125,10 @@ int HeadlessRun::Execute() {
     status = OutputFailed;
   } catch (const EInOutError& error) {
     // The report itself could not be read.
-    ComplainAbout(TApplication::ErrorBoxText(QString::fromUtf8(error.what())), true);
+    ComplainAbout(ErrorBoxText(QString::fromUtf8(error.what())), true);
     status = Refused;
   } catch (const std::exception& error) {
-    ComplainAbout(TApplication::ErrorBoxText(QString::fromUtf8(error.what())), false);
+    ComplainAbout(ErrorBoxText(QString::fromUtf8(error.what())), false);
     status = OutputFailed;
   }
   Reading = nullptr;
@@ -152,7 +150,7 @@ std::unique_ptr<PrintDevice> HeadlessRun::MakeDevice() const {
   const PaperLayout& paper = Opts.Paper;
   switch (Opts.Output) {
     case Target::Queue:
-      return std::make_unique<QueueDevice>(Opts.Destination, QPageSize(paper.Paper));
+      return std::make_unique<QueueDevice>(Opts.Destination, paper);
     case Target::Trace:
       // The trace measures exactly as the PDF would.
       return std::make_unique<RecorderDevice>(std::cout,

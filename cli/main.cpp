@@ -2,7 +2,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSet>
 #include <algorithm>
 #include <cstdio>
@@ -54,7 +53,6 @@ QString PdfInFolder(const QString& folder, const QString& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QtMessage);
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
@@ -90,13 +88,8 @@ int main(int argc, char** argv) {
       QStringLiteral("REPORT..."));
 
   if (!parser.parse(arguments)) return UsageError(parser.errorText());
-  // Fonts come straight from their files; only a print queue still needs Qt's printer
-  // support, and with it a GUI application (with no display: nothing is shown).
-  std::unique_ptr<QCoreApplication> app;
-  if (parser.isSet(printer))
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  else
-    app = std::make_unique<QCoreApplication>(argc, argv);
+  // Fonts come straight from their files and queues from libcups: no GUI application.
+  QCoreApplication app(argc, argv);
   if (parser.isSet(help)) {
     WriteOut(parser.helpText());
     return HeadlessRun::Printed;

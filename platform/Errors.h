@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <stdexcept>
 #include <string>
 
@@ -26,3 +27,7 @@ class EIniFileException : public Exception {
  public:
   using Exception::Exception;
 };
+
+// An error's message as the error box shows it: a full stop added where the message's last
+// character sorts after ".".
+QString ErrorBoxText(const QString& message);

@@ -17,14 +17,15 @@ class TrueTypeFont;
 
 // A sheet of paper and the unprintable border inside it, in points, as the page lies.
 struct PaperLayout {
-  QSize Paper;  // whole points, as the print system names a paper size
+  QSize Paper;  // whole points
   QMarginsF Inset;
+  std::string Media;  // the print system's name for the paper, as a job asks for it
 
   // The unprintable border of a typical laser printer, 1/6 inch on every side, so a PDF lays
   // out as a printed page would.
   static QMarginsF DefaultInset() { return QMarginsF(12, 12, 12, 12); }
-  static PaperLayout A4() { return {QSize(595, 842), DefaultInset()}; }
-  static PaperLayout Letter() { return {QSize(612, 792), DefaultInset()}; }
+  static PaperLayout A4() { return {QSize(595, 842), DefaultInset(), "iso_a4_210x297mm"}; }
+  static PaperLayout Letter() { return {QSize(612, 792), DefaultInset(), "na_letter_8.5x11in"}; }
 };
 
 // Pages drawn into a PDF file at 600 dots per inch. The file appears only when the document

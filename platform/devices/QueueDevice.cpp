@@ -2,8 +2,8 @@
 
 #include <cups/cups.h>
 
-#include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <utility>
 
 #include "platform/Cp1252.h"
@@ -13,69 +13,50 @@ namespace {
 
 std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
-void RequireQueue(const QString& queue) {
-  // Qt would quietly print on the default queue instead of one that does not exist.
+// A destination as CUPS knows it, freed however the caller leaves.
+class Destination {
+ public:
+  // "queue" or "queue/instance"
+  explicit Destination(const QString& name) {
+    const QByteArray queue = name.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray instance = name.section(QLatin1Char('/'), 1).toUtf8();
+    Dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+                            instance.isEmpty() ? nullptr : instance.constData());
+  }
+  ~Destination() {
+    if (Dest) cupsFreeDests(1, Dest);
+  }
+  Destination(const Destination&) = delete;
+  Destination& operator=(const Destination&) = delete;
+  cups_dest_t* Dest = nullptr;
+};
+
+std::unique_ptr<Destination> RequireQueue(const QString& queue) {
+  // An empty name would mean the default queue to CUPS, and the user chose none.
   if (queue.isEmpty()) throw EPrinter("No printer was chosen");
-  if (QPrinterInfo::printerInfo(queue).isNull())
-    throw EPrinter("Printer " + Utf8(queue) + " not found");
+  auto destination = std::make_unique<Destination>(queue);
+  if (!destination->Dest) throw EPrinter("Printer " + Utf8(queue) + " not found");
+  return destination;
 }
 
-// A queue that reports no unprintable border still gets the one a PDF has, so both lay out
-// the same page.
-QPageLayout WithBorder(QPageLayout layout) {
-  if (layout.margins(QPageLayout::Point).isNull()) {
-    layout.setMinimumMargins(QMarginsF());
-    layout.setUnits(QPageLayout::Point);
-    layout.setMargins(PaperLayout::DefaultInset());
-  }
-  return layout;
-}
-
-PaperLayout PaperFor(const QPageLayout& layout) {
-  return {layout.fullRectPoints().size(), layout.margins(QPageLayout::Point)};
-}
-
-QByteArray MediaName(const QPageSize& paper) {
-  switch (paper.id()) {
-    case QPageSize::A3:
-      return "iso_a3_297x420mm";
-    case QPageSize::A4:
-      return "iso_a4_210x297mm";
-    case QPageSize::A5:
-      return "iso_a5_148x210mm";
-    case QPageSize::B5:
-      return "iso_b5_176x250mm";
-    case QPageSize::Letter:
-      return "na_letter_8.5x11in";
-    case QPageSize::Legal:
-      return "na_legal_8.5x14in";
-    case QPageSize::Executive:
-      return "na_executive_7.25x10.5in";
-    case QPageSize::Tabloid:
-      return "na_ledger_11x17in";
-    default: {
-      const QSizeF mm = paper.size(QPageSize::Millimeter);
-      return "custom_" + QByteArray::number(qRound(mm.width())) + "x" +
-             QByteArray::number(qRound(mm.height())) + "mm_" +
-             QByteArray::number(qRound(mm.width())) + "x" +
-             QByteArray::number(qRound(mm.height())) + "mm";
+// The queue's own unprintable margins for this paper, as its driver describes them; none when
+// it does not say.
+QMarginsF QueueMargins(const QString& queue, const std::string& media) {
+  const std::unique_ptr<Destination> destination = RequireQueue(queue);
+  QMarginsF margins;
+  if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, destination->Dest)) {
+    cups_size_t size{};
+    if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, destination->Dest, info, media.c_str(),
+                               CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+      // Hundredths of a millimetre to points, rounded up to hundredths as Qt's page layout
+      // does for a print dialog's margins.
+      const auto points = [](int v) { return std::ceil(v * 72.0 / 25.4) / 100.0; };
+      margins =
+          QMarginsF(points(size.left), points(size.top), points(size.right), points(size.bottom));
     }
+    cupsFreeDestInfo(info);
   }
-}
-
-const char* SidesName(QPrinter::DuplexMode duplex, QPageLayout::Orientation orientation) {
-  switch (duplex) {
-    case QPrinter::DuplexNone:
-      return "one-sided";
-    case QPrinter::DuplexLongSide:
-      return "two-sided-long-edge";
-    case QPrinter::DuplexShortSide:
-      return "two-sided-short-edge";
-    case QPrinter::DuplexAuto:
-      break;
-  }
-  // Pages turn over their long side as read, whichever way they lie on the paper.
-  return orientation == QPageLayout::Landscape ? "two-sided-short-edge" : "two-sided-long-edge";
+  return margins;
 }
 
 // The options of a CUPS option list, freed however the submission ends.
@@ -94,31 +75,22 @@ class Options {
 
 }  // namespace
 
-QueueDevice::QueueDevice(QString queue, const QPageLayout& layout, std::optional<int> copies,
-                         std::optional<QPrinter::DuplexMode> duplex)
+QueueDevice::QueueDevice(QString queue, const PaperLayout& paper, std::vector<JobOption> jobOptions)
     : Name(std::move(queue)),
-      Copies(copies),
-      Duplex(duplex),
-      Layout(WithBorder(layout)),
-      Pages(QString(), PaperFor(Layout)) {
+      JobOptions(std::move(jobOptions)),
+      Paper(WithBorder(paper)),
+      Pages(QString(), Paper) {
   RequireQueue(Name);
 }
 
-QueueDevice::QueueDevice(const QPrinter& printer)
-    : QueueDevice(printer.printerName(), printer.pageLayout(), printer.copyCount(),
-                  printer.duplex()) {}
+QueueDevice::QueueDevice(const QString& queue, const PaperLayout& paper)
+    : QueueDevice(queue, PaperLayout{paper.Paper, QueueMargins(queue, paper.Media), paper.Media},
+                  {}) {}
 
-QueueDevice::QueueDevice(const QString& queue, const QPageSize& paper)
-    : QueueDevice(
-          queue,
-          [&] {
-            RequireQueue(queue);
-            // The queue's own unprintable margins for this paper.
-            QPrinter printer(QPrinterInfo::printerInfo(queue), QPrinter::HighResolution);
-            printer.setPageSize(paper);
-            return printer.pageLayout();
-          }(),
-          std::nullopt, std::nullopt) {}
+PaperLayout QueueDevice::WithBorder(PaperLayout paper) {
+  if (paper.Inset.isNull()) paper.Inset = PaperLayout::DefaultInset();
+  return paper;
+}
 
 QueueDevice::~QueueDevice() { AbortDoc(); }
 
@@ -147,29 +119,18 @@ void QueueDevice::AbortDoc() noexcept {
 
 void QueueDevice::Submit(const QString& pdfFile) const {
   const QByteArray queue = Name.section(QLatin1Char('/'), 0, 0).toUtf8();
-  const QByteArray instance = Name.section(QLatin1Char('/'), 1).toUtf8();
   Options options;
   // The user's saved defaults for the queue (lpoptions) first, the dialog's choices over them.
-  if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
-                                           instance.isEmpty() ? nullptr : instance.constData())) {
-    for (int i = 0; i < dest->num_options; ++i)
-      options.Add(dest->options[i].name, dest->options[i].value);
-    cupsFreeDests(1, dest);
+  if (const Destination destination(Name); destination.Dest) {
+    for (int i = 0; i < destination.Dest->num_options; ++i)
+      options.Add(destination.Dest->options[i].name, destination.Dest->options[i].value);
   }
-  if (Copies) options.Add("copies", QByteArray::number(std::max(1, *Copies)).constData());
-  options.Add("media", MediaName(Layout.pageSize()).constData());
-  if (Duplex) options.Add("sides", SidesName(*Duplex, Layout.orientation()));
+  for (const auto& [name, value] : JobOptions) options.Add(name.c_str(), value.c_str());
+  if (!Paper.Media.empty()) options.Add("media", Paper.Media.c_str());
   const int job =
       cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), pdfFile.toUtf8().constData(),
                      Cp1252ToQString(Title).toUtf8().constData(), options.Count, options.List);
   if (job == 0)
     throw EPrinter("The printer " + Utf8(Name) +
                    " did not accept the job: " + cupsLastErrorString());
-}
-
-std::unique_ptr<PrintDevice> DeviceForPrinter(const QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-    return std::make_unique<PdfDevice>(printer.outputFileName(),
-                                       PaperFor(WithBorder(printer.pageLayout())));
-  return std::make_unique<QueueDevice>(printer);
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrinter>
 #include <QString>
 #include <memory>
-#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/PrintDevice.h"
 #include "platform/devices/PdfDevice.h"
@@ -15,16 +13,26 @@ class QTemporaryDir;
 
 // A CUPS print queue. The job is drawn into a temporary PDF by the same code as a PDF file and
 // handed to CUPS at the end, so a job the print system refuses is reported as an error instead
-// of vanishing; nothing is sent for an aborted job.
+// of vanishing; nothing is sent for an aborted job. Needs no GUI library: the queue and its
+// margins come from libcups.
 class QueueDevice : public PrintDevice {
  public:
-  // The queue, copies, paper, orientation and duplex chosen in the print dialog.
-  explicit QueueDevice(const QPrinter& printer);
-  // A queue named on the command line; its own defaults for everything but the paper.
-  QueueDevice(const QString& queue, const QPageSize& paper);
+  // A CUPS option (name, value) the job carries over the queue's saved defaults.
+  using JobOption = std::pair<std::string, std::string>;
+
+  // A queue chosen in the print dialog, with its paper, orientation and margins, and the
+  // dialog's other choices as job options.
+  QueueDevice(QString queue, const PaperLayout& paper, std::vector<JobOption> jobOptions);
+  // A queue named on the command line: the queue's own margins for the paper, its own defaults
+  // for everything else.
+  QueueDevice(const QString& queue, const PaperLayout& paper);
   ~QueueDevice() override;
 
   const QString& Queue() const { return Name; }
+
+  // A layout that reports no unprintable border gets the one a PDF has, so both lay out the
+  // same page.
+  static PaperLayout WithBorder(PaperLayout paper);
 
   int32_t PageWidth() const override { return Pages.PageWidth(); }
   int32_t PageHeight() const override { return Pages.PageHeight(); }
@@ -39,19 +47,12 @@ class QueueDevice : public PrintDevice {
   }
 
  private:
-  QueueDevice(QString queue, const QPageLayout& layout, std::optional<int> copies,
-              std::optional<QPrinter::DuplexMode> duplex);
   void Submit(const QString& pdfFile) const;
 
   QString Name;
-  std::optional<int> Copies;
-  std::optional<QPrinter::DuplexMode> Duplex;
-  QPageLayout Layout;
+  std::vector<JobOption> JobOptions;
+  PaperLayout Paper;
   std::string Title;
   PdfDevice Pages;
   std::unique_ptr<QTemporaryDir> Spool;
 };
-
-// The device for what the print dialog chose: its queue, or the PDF file when the user picked
-// printing to a file there.
-std::unique_ptr<PrintDevice> DeviceForPrinter(const QPrinter& printer);

@@ -85,11 +85,6 @@ void TApplication::ShowMessage(const QString& text) {
   Dialogs().MessageBox(MainForm, Title, text, DialogSeam::Icon::None);
 }
 
-QString TApplication::ErrorBoxText(const QString& message) {
-  if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
-  return message;
-}
-
 void TApplication::ShowException(const QString& message) {
   Dialogs().MessageBox(MainForm, Title, ErrorBoxText(message), DialogSeam::Icon::Error);
 }

@@ -36,10 +36,8 @@ class TApplication {
 
   // Plain message box: the title as caption, one OK button.
   void ShowMessage(const QString& text);
-  // Error box for an error no handler dealt with: error icon, a full stop added where the
-  // message's last character sorts after ".".
+  // Error box for an error no handler dealt with: error icon, the text as ErrorBoxText makes it.
   void ShowException(const QString& message);
-  static QString ErrorBoxText(const QString& message);
 
   // Runs a window event handler; any error it raises ends in the error box instead of crossing
   // Qt's event loop.

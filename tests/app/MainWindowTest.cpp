@@ -180,7 +180,7 @@ TEST(ErrorBoxTest, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
       {"ends in a slash/", "ends in a slash/."},
       {"", ""},
   };
-  for (const auto& [message, shown] : cases) EXPECT_EQ(TApplication::ErrorBoxText(message), shown);
+  for (const auto& [message, shown] : cases) EXPECT_EQ(ErrorBoxText(message), shown);
 }
 
 TEST(ErrorBoxTest, GuardShowsTheErrorAndTheProgramGoesOn) {

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#ifdef ZV_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 
-// Window-level and font-measuring tests need a QApplication; the offscreen platform stands in
-// for a display.
+// Window-level and font-measuring tests build a QApplication, on the offscreen platform in place
+// of a display; the engine and the interpreter need no more than Qt Core.
 int main(int argc, char** argv) {
+#ifdef ZV_TEST_WIDGETS
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+#endif
+  TestApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

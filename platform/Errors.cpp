@@ -1,0 +1,6 @@
+#include "platform/Errors.h"
+
+QString ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
+  return message;
+}

@@ -1,13 +1,12 @@
 #include "platform/devices/QueueDevice.h"
 
-#include <cups/cups.h>
-
 #include <QTemporaryDir>
 #include <cmath>
 #include <utility>
 
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/devices/CupsLibrary.h"
 
 namespace {
 
@@ -20,11 +19,11 @@ class Destination {
   explicit Destination(const QString& name) {
     const QByteArray queue = name.section(QLatin1Char('/'), 0, 0).toUtf8();
     const QByteArray instance = name.section(QLatin1Char('/'), 1).toUtf8();
-    Dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
-                            instance.isEmpty() ? nullptr : instance.constData());
+    Dest = CupsLibrary::Get().GetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+                                           instance.isEmpty() ? nullptr : instance.constData());
   }
   ~Destination() {
-    if (Dest) cupsFreeDests(1, Dest);
+    if (Dest) CupsLibrary::Get().FreeDests(1, Dest);
   }
   Destination(const Destination&) = delete;
   Destination& operator=(const Destination&) = delete;
@@ -44,17 +43,17 @@ std::unique_ptr<Destination> RequireQueue(const QString& queue) {
 QMarginsF QueueMargins(const QString& queue, const std::string& media) {
   const std::unique_ptr<Destination> destination = RequireQueue(queue);
   QMarginsF margins;
-  if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, destination->Dest)) {
+  if (cups_dinfo_t* info = CupsLibrary::Get().CopyDestInfo(CUPS_HTTP_DEFAULT, destination->Dest)) {
     cups_size_t size{};
-    if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, destination->Dest, info, media.c_str(),
-                               CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+    if (CupsLibrary::Get().GetDestMediaByName(CUPS_HTTP_DEFAULT, destination->Dest, info,
+                                              media.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
       // Hundredths of a millimetre to points, rounded up to hundredths as Qt's page layout
       // does for a print dialog's margins.
       const auto points = [](int v) { return std::ceil(v * 72.0 / 25.4) / 100.0; };
       margins =
           QMarginsF(points(size.left), points(size.top), points(size.right), points(size.bottom));
     }
-    cupsFreeDestInfo(info);
+    CupsLibrary::Get().FreeDestInfo(info);
   }
   return margins;
 }
@@ -65,9 +64,11 @@ class Options {
   Options() = default;
   Options(const Options&) = delete;
   Options& operator=(const Options&) = delete;
-  ~Options() { cupsFreeOptions(Count, List); }
+  ~Options() {
+    if (List) CupsLibrary::Get().FreeOptions(Count, List);
+  }
   void Add(const char* name, const char* value) {
-    Count = cupsAddOption(name, value, Count, &List);
+    Count = CupsLibrary::Get().AddOption(name, value, Count, &List);
   }
   int Count = 0;
   cups_option_t* List = nullptr;
@@ -127,10 +128,10 @@ void QueueDevice::Submit(const QString& pdfFile) const {
   }
   for (const auto& [name, value] : JobOptions) options.Add(name.c_str(), value.c_str());
   if (!Paper.Media.empty()) options.Add("media", Paper.Media.c_str());
-  const int job =
-      cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), pdfFile.toUtf8().constData(),
-                     Cp1252ToQString(Title).toUtf8().constData(), options.Count, options.List);
+  const int job = CupsLibrary::Get().PrintFile2(
+      CUPS_HTTP_DEFAULT, queue.constData(), pdfFile.toUtf8().constData(),
+      Cp1252ToQString(Title).toUtf8().constData(), options.Count, options.List);
   if (job == 0)
     throw EPrinter("The printer " + Utf8(Name) +
-                   " did not accept the job: " + cupsLastErrorString());
+                   " did not accept the job: " + CupsLibrary::Get().LastErrorString());
 }

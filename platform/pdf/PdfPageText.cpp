@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/Hex.h"
+
 void PdfPageText::Begin(double left, double top) {
   Text.Bytes.clear();
   Strokes.Bytes.clear();
@@ -20,8 +22,12 @@ void PdfPageText::Show(int64_t x, int64_t baseline, std::span<const uint16_t> gl
   LineX = x;
   LineY = baseline;
   if (shifts.empty()) {
+    // The page's bulk: written in place rather than glyph by glyph.
     Text << '<';
-    for (const uint16_t g : glyphs) Text.AppendHex16(g);
+    const size_t at = Text.Bytes.size();
+    Text.Bytes.resize(at + 4 * glyphs.size());
+    char* out = Text.Bytes.data() + at;
+    for (const uint16_t g : glyphs) out = WriteHex(out, g, 4, true);
     Text << ">Tj\n";
     return;
   }

@@ -35,7 +35,7 @@ void Progress::Page(const std::string& status, double fraction) {
     case Mode::Quiet:
       return;
     case Mode::Lines:
-      Message(Report.isEmpty() ? text : Report + QStringLiteral(": ") + text);
+      Message(NameInLines && !Report.isEmpty() ? Report + QStringLiteral(": ") + text : text);
       return;
     case Mode::InPlace:
       break;

@@ -18,9 +18,12 @@ class Progress {
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
-  // The report now printing; an empty name when only one report is printed and lines need not
-  // say which.
-  void StartReport(const QString& name) { Report = name; }
+  // The report now printing. The line in place always names it; page lines only when asked
+  // (several reports), so a single report's lines read as they always have.
+  void StartReport(const QString& name, bool nameInLines) {
+    Report = name;
+    NameInLines = nameInLines;
+  }
   // The engine's status text for a new page, and how far through the file reading has come
   // (negative: unknown).
   void Page(const std::string& status, double fraction);
@@ -32,5 +35,6 @@ class Progress {
  private:
   Mode How;
   QString Report;
+  bool NameInLines = false;
   std::chrono::steady_clock::time_point LastDrawn{};
 };

@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     if (several && options.Output == HeadlessRun::Target::Trace) {
       std::cout << "report " << RecorderDevice::Quote(one.Name.toLocal8Bit().toStdString()) << '\n';
     }
-    progress.StartReport(several ? one.Name : QString());
+    progress.StartReport(one.Name, several);
     // Each report starts from the engine of a fresh run, so its document is the one a run of
     // its own would make.
     CustomPrinters::ResetForTests();

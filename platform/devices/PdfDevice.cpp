@@ -115,7 +115,7 @@ void PdfDevice::BeginPage() {
   Doc->Content.Begin(Layout.Inset.left(), Layout.Paper.height() - Layout.Inset.top());
 }
 
-void PdfDevice::EndPage() {
+void PdfDevice::EndPage(bool last) {
   Document& doc = *Doc;
   PdfWriter& out = *doc.Writer;
   const int content = out.Reserve(), page = out.Reserve();
@@ -124,9 +124,10 @@ void PdfDevice::EndPage() {
                         << doc.Resources << " 0 R/Contents " << content << " 0 R>>";
   out.EndObject();
   doc.PageIds.push_back(page);
-  // On a worker while the next page is laid out; deferred instead if no thread can start.
+  // On a worker while the next page is laid out; deferred instead if no thread can start, and
+  // for the last page, which nothing is laid out beside.
   auto deflated =
-      std::async(std::launch::async | std::launch::deferred,
+      std::async(last ? std::launch::deferred : std::launch::async | std::launch::deferred,
                  [bytes = doc.Content.End()] { return PdfDeflate(bytes, ContentLevel); });
   WritePendingContent();
   doc.PendingContent = content;
@@ -142,14 +143,14 @@ void PdfDevice::WritePendingContent() {
 
 void PdfDevice::NewPage() {
   if (!Doc) throw EPrinter("No document is being printed");
-  EndPage();
+  EndPage(false);
   BeginPage();
 }
 
 void PdfDevice::EndDoc() {
   if (!Doc) throw EPrinter("No document is being printed");
   try {
-    EndPage();
+    EndPage(true);
     WritePendingContent();
     Document& doc = *Doc;
     PdfWriter& out = *doc.Writer;

@@ -70,7 +70,7 @@ class PdfDevice : public PrintDevice {
   struct Document;
   const Face& FaceFor(const FontSpec& font);
   static Face MakeFace(const std::string& name, int size, bool bold);
-  void EndPage();
+  void EndPage(bool last);
   void WritePendingContent();
   void BeginPage();
   void CloseDocument() noexcept;

@@ -1,19 +1,12 @@
 #include "app/MainWindow.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThread>
-#include <QWindow>
 
 #include "app/windows/DetailedHelpFrame.h"
-#include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
-#include "engine/CustomPrinters.h"
-#include "platform/Printer.h"
 #include "platform/devices/DeviceForPrinter.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/IniFile.h"
@@ -23,45 +16,6 @@ namespace {
 
 const QString SettingsFileName = QStringLiteral("KRB-PlayByMail.INI");
 const QString SettingsSection = QStringLiteral("PRINTING_INFORMATION");
-
-// What a print job shows while it runs: the page in the status window, the main window disabled.
-class WindowProgress : public CustomPrinters::PrintJobWindows {
- public:
-  void SetStatusText(const std::string& text) override {
-    if (!PrintingStatusForm) return;
-    PrintingStatusForm->Label1->setText(QString::fromStdString(text));
-    PrintingStatusForm->Label1->adjustSize();
-    // The run holds the event loop: paint the new page number now.
-    if (PrintingStatusForm->isVisible()) PrintingStatusForm->Label1->repaint();
-  }
-  void ShowStatus() override {
-    if (!PrintingStatusForm) return;
-    PrintingStatusForm->ShowAndFocus();
-    // A short report can be printed before the window system has even put the window up.
-    QElapsedTimer waited;
-    waited.start();
-    const QWindow* window = PrintingStatusForm->windowHandle();
-    while (window && !window->isExposed() && waited.elapsed() < 250) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      QThread::msleep(2);
-    }
-    QCoreApplication::processEvents();
-  }
-  void HideStatus() override {
-    if (PrintingStatusForm) PrintingStatusForm->hide();
-  }
-  void DisableMainWindow() override {
-    if (Form1) Form1->setEnabled(false);
-  }
-  void EnableMainWindow() override {
-    if (!Form1) return;
-    Form1->setEnabled(true);
-    Form1->activateWindow();
-    Form1->setFocus();
-  }
-};
-
-WindowProgress TheWindowProgress;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
                         const QRect& geometry) {
@@ -74,17 +28,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 }
 
 }  // namespace
-
-bool TOpenDialog::Execute(QWidget* parent) {
-  DialogSeam::OpenFileRequest request{FileName, Filter, InitialDir};
-  if (!Application()->Dialogs().OpenFile(parent, request)) return false;
-  FileName = request.FileName;
-  return true;
-}
-
-bool TPrintDialog::Execute(QWidget* parent) {
-  return Application()->Dialogs().Print(parent, Printer);
-}
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -140,12 +83,10 @@ TForm1::TForm1(QWidget* parent)
   DeviceForPrinter = [](const QPrinter& printer) -> std::unique_ptr<PrintDevice> {
     return ::DeviceForPrinter(printer);
   };
-  CustomPrinters::SetPrintJobWindows(&TheWindowProgress);
   Application()->Guard([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() {
-  CustomPrinters::SetPrintJobWindows(nullptr);
   if (Application()->MainForm == this) Application()->MainForm = nullptr;
   if (Form1 == this) Form1 = nullptr;
 }
@@ -246,7 +187,7 @@ QString TForm1::ReportFileName() const { return InputFilename->text(); }
 
 bool TForm1::RunPrintDialog() {
   if (!PrintDialog1.Execute(this)) return false;
-  Printer()->SetDevice(DeviceForPrinter(PrintDialog1.Printer));
+  Session.UseDevice(DeviceForPrinter(PrintDialog1.Printer));
   return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
@@ -9,22 +8,11 @@
 
 #include "platform/PrintDevice.h"
 
+#include "app/windows/PrintingStatusWindow.h"
 #include "components/DateTime.h"
+#include "engine/PrintSession.h"
+#include "platform/shell/Dialogs.h"
 #include "report/ReportProcessor.h"
-
-// The open-file dialog's settings; only its file name changes while the program runs.
-struct TOpenDialog {
-  QString FileName = QStringLiteral("*");
-  QString Filter = QStringLiteral("None|*.*");
-  QString InitialDir = QStringLiteral("/");
-  bool Execute(QWidget* parent);
-};
-
-// The print dialog keeps its printer, so a second run offers the choices of the first.
-struct TPrintDialog {
-  QPrinter Printer{QPrinter::HighResolution};
-  bool Execute(QWidget* parent);
-};
 
 class TForm1 : public QWidget, public TReportProcessor {
   Q_OBJECT
@@ -67,6 +55,9 @@ class TForm1 : public QWidget, public TReportProcessor {
   void CentreOnScreen();
   bool PlacementCentred = true;
   bool FocusPlaced = false;
+  // Print jobs show their progress in the status window and on this one.
+  PrintingProgress Progress{this};
+  PrintSession Session{PrintSession::Hooks{&Progress, std::nullopt, std::nullopt}};
 };
 
 inline TForm1* Form1 = nullptr;

@@ -6,29 +6,29 @@
 #include <memory>
 #include <string>
 
-#include "bench/BenchSupport.h"
+#include "engine/CustomPrinters.h"
+#include "engine/PrintSession.h"
 #include "platform/devices/RecorderDevice.h"
+#include "tests/support/CountingSink.h"
 
 namespace {
 
 class EngineJob {
  public:
   EngineJob() {
-    zvbench::QuietPrinter();
-    Printer()->SetDevice(std::make_unique<RecorderDevice>(Trace, 4800, 6500));
+    Session.UseDevice(std::make_unique<RecorderDevice>(Trace, 4800, 6500));
     CustomPrinters::BeginPrintJob();
     CustomPrinters::SetSmallFont();
     CustomPrinters::SetLeftMargin(50);
     CustomPrinters::SetTopMargin(50);
   }
-  ~EngineJob() {
-    CustomPrinters::EndPrintJob();
-    zvbench::ReleasePrinter();
-  }
+  ~EngineJob() { CustomPrinters::EndPrintJob(); }
   EngineJob(const EngineJob&) = delete;
   EngineJob& operator=(const EngineJob&) = delete;
 
-  zvbench::CountingStream Trace;
+  // The trace is declared first: the session drops the device that writes to it.
+  zvtest::CountingStream Trace;
+  PrintSession Session{PrintSession::Quiet()};
 };
 
 void BM_PrintWrappedRun(benchmark::State& state) {

@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "bench/BenchSupport.h"
+#include "engine/CustomPrinters.h"
+#include "engine/PrintSession.h"
 #include "platform/devices/PdfDevice.h"
 
 namespace {
@@ -23,8 +24,8 @@ void BM_PdfPages(benchmark::State& state, Styling styling) {
       "fleet arrives at sector 7 with three cruisers and two scouts; orders were given to hold "
       "the planet until turn twelve, supplies fell by 12% while output rose #40";
 
-  zvbench::QuietPrinter();
-  Printer()->SetDevice(std::make_unique<PdfDevice>(path));
+  PrintSession session(PrintSession::Quiet());
+  session.UseDevice(std::make_unique<PdfDevice>(path));
   int64_t printed = 0;
   for (auto _ : state) {
     CustomPrinters::BeginPrintJob();
@@ -57,7 +58,6 @@ void BM_PdfPages(benchmark::State& state, Styling styling) {
   }
   state.SetItemsProcessed(printed);
   state.counters["pdf_bytes"] = double(QFileInfo(path).size());
-  zvbench::ReleasePrinter();
 }
 BENCHMARK_CAPTURE(BM_PdfPages, plain, Styling::Plain)
     ->Arg(10)

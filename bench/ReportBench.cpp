@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "bench/BenchSupport.h"
+#include "engine/PrintSession.h"
 #include "platform/PrintDevice.h"
 #include "platform/devices/RecorderDevice.h"
-#include "report/ReportProcessor.h"
+#include "tests/support/CountingSink.h"
+#include "tests/support/ReportGenerator.h"
+#include "tests/support/ScriptedRun.h"
 
 namespace {
 
@@ -28,42 +30,20 @@ class NullDevice : public PrintDevice {
   void TextOut(const FontSpec&, const FontMetrics&, int32_t, int32_t, std::string_view) override {}
 
  private:
-  zvbench::CountingStream Unused;
+  zvtest::CountingStream Unused;
   RecorderDevice Recorder{Unused, 4800, 6500};
 };
 
 enum class Sink { Recorder, Null };
 
-class BenchRun : public TReportProcessor {
- public:
-  BenchRun(QString fileName, Sink sink, std::ostream& trace)
-      : FileName(std::move(fileName)), Kind(sink), Trace(trace) {}
-
- protected:
-  QString ReportFileName() const override { return FileName; }
-  bool RunPrintDialog() override {
-    if (Kind == Sink::Recorder)
-      Printer()->SetDevice(std::make_unique<RecorderDevice>(Trace, 4800, 6500));
-    else
-      Printer()->SetDevice(std::make_unique<NullDevice>());
-    return true;
-  }
-  void ShowMessage(const QString&) override {}
-
- private:
-  QString FileName;
-  Sink Kind;
-  std::ostream& Trace;
-};
-
 // One report file per kind, written once for the whole program.
-const QString& ReportFile(zvbench::Markup markup) {
+const QString& ReportFile(zvtest::Markup markup) {
   static QTemporaryDir dir;
   static QString files[2];
-  QString& path = files[markup == zvbench::Markup::Rich];
+  QString& path = files[markup == zvtest::Markup::Rich];
   if (path.isEmpty()) {
-    path = dir.filePath(markup == zvbench::Markup::Rich ? "rich.txt" : "plain.txt");
-    const std::string text = zvbench::MakeReport(4 << 20, markup);
+    path = dir.filePath(markup == zvtest::Markup::Rich ? "rich.txt" : "plain.txt");
+    const std::string text = zvtest::MakeReport(4 << 20, markup);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), qint64(text.size())) != qint64(text.size()))
@@ -72,32 +52,35 @@ const QString& ReportFile(zvbench::Markup markup) {
   return path;
 }
 
-void BM_ProcessingRun(benchmark::State& state, zvbench::Markup markup, Sink sink) {
+void BM_ProcessingRun(benchmark::State& state, zvtest::Markup markup, Sink sink) {
   const QString& path = ReportFile(markup);
   if (path.isEmpty()) {
     state.SkipWithError("cannot write the report file");
     return;
   }
   const int64_t size = QFile(path).size();
-  zvbench::QuietPrinter();
-  zvbench::CountingStream trace;
+  zvtest::CountingStream trace;
+  const PrintSession session(PrintSession::Quiet());
+  const auto device = [sink, &trace]() -> std::unique_ptr<PrintDevice> {
+    if (sink == Sink::Recorder) return std::make_unique<RecorderDevice>(trace, 4800, 6500);
+    return std::make_unique<NullDevice>();
+  };
   for (auto _ : state) {
-    BenchRun run(path, sink, trace);
+    zvtest::ScriptedRun run(path, device);
     run.BitBtn1Click();
   }
   state.SetBytesProcessed(state.iterations() * size);
   state.counters["trace_bytes_per_run"] =
-      benchmark::Counter(double(trace.Count()) / double(state.iterations()));
-  zvbench::ReleasePrinter();
+      benchmark::Counter(double(trace.Counts().Bytes) / double(state.iterations()));
 }
 
-BENCHMARK_CAPTURE(BM_ProcessingRun, plain_recorder, zvbench::Markup::None, Sink::Recorder)
+BENCHMARK_CAPTURE(BM_ProcessingRun, plain_recorder, zvtest::Markup::None, Sink::Recorder)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ProcessingRun, markup_recorder, zvbench::Markup::Rich, Sink::Recorder)
+BENCHMARK_CAPTURE(BM_ProcessingRun, markup_recorder, zvtest::Markup::Rich, Sink::Recorder)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ProcessingRun, plain_null, zvbench::Markup::None, Sink::Null)
+BENCHMARK_CAPTURE(BM_ProcessingRun, plain_null, zvtest::Markup::None, Sink::Null)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ProcessingRun, markup_null, zvbench::Markup::Rich, Sink::Null)
+BENCHMARK_CAPTURE(BM_ProcessingRun, markup_null, zvtest::Markup::Rich, Sink::Null)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,22 +6,15 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "bench/BenchSupport.h"
 #include "platform/TextFile.h"
+#include "tests/support/ReportGenerator.h"
 
 namespace {
 
 void BM_TextFileReadLn(benchmark::State& state, const char* lineEnd) {
   QTemporaryDir dir;
   const QString path = dir.filePath("report.txt");
-  std::string text = zvbench::MakeReport(16 << 20, zvbench::Markup::Rich);
-  if (std::string(lineEnd) == "\n") {
-    std::string lf;
-    lf.reserve(text.size());
-    for (char c : text)
-      if (c != '\r') lf += c;
-    text.swap(lf);
-  }
+  const std::string text = zvtest::MakeReport(16 << 20, zvtest::Markup::Rich, lineEnd);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) ||
       file.write(text.data(), qint64(text.size())) != qint64(text.size())) {

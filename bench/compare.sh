@@ -19,7 +19,7 @@ runs=${RUNS:-5}
 bytes=${REPORT_BYTES:-1500000}
 texttopdf=/usr/lib/cups/filter/texttopdf
 
-for tool in hyperfine jq pdfinfo enscript paps "$texttopdf" "$render"; do
+for tool in hyperfine jq pdfinfo enscript paps "$texttopdf" "$render" "$build/bench/zv-make-report"; do
   command -v "$tool" >/dev/null || {
     echo "compare: $tool is missing (scripts/setup.sh installs the tools, scripts/bench.sh builds)" >&2
     exit 1
@@ -49,7 +49,7 @@ pages() {
 printf '%-9s %-10s %7s %10s %9s  %s\n' variant tool pages "median s" "ours/tool" "(<1: ours faster)"
 for kind in plain markup; do
   report=$work/$kind.txt
-  "$here/make-report.sh" "$bytes" "$kind" >"$report"
+  "$build/bench/zv-make-report" "$bytes" "$kind" >"$report"
   names=(zazovuvivi texttopdf enscript paps)
   outs=("$work/ours-$kind.pdf" "$work/texttopdf-$kind.pdf" "$work/enscript-$kind.ps"
     "$work/paps-$kind.ps")

@@ -20,7 +20,7 @@ export QT_QPA_PLATFORM=offscreen
 declare -A peak
 printf '%-12s %8s %10s %10s\n' report pages "wall s" "peak KB"
 for bytes in "${SMALL_BYTES:-10000000}" "${LARGE_BYTES:-100000000}"; do
-  "$here/make-report.sh" "$bytes" "$kind" >"$work/report.txt"
+  "$build/bench/zv-make-report" "$bytes" "$kind" >"$work/report.txt"
   /usr/bin/time -o "$work/time" -f '%e %M' "$render" -q -o "$work/out.pdf" "$work/report.txt"
   read -r wall kb <"$work/time"
   peak[$bytes]=$kb

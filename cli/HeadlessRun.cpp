@@ -6,8 +6,8 @@
 
 #include "cli/Progress.h"
 #include "engine/CustomPrinters.h"
+#include "engine/PrintSession.h"
 #include "platform/Errors.h"
-#include "platform/Printer.h"
 #include "platform/TextFile.h"
 #include "platform/devices/PdfDevice.h"
 #include "platform/devices/QueueDevice.h"
@@ -106,37 +106,20 @@ void HeadlessRun::ComplainAbout(const QString& text, bool aboutTheReport) const 
 
 int HeadlessRun::Execute() {
   ProgressWindows windows(Shown, Reading);
-  CustomPrinters::SetPrintJobWindows(&windows);
-  SetSleepFunction([](uint32_t) {});
-  Printer()->SetAbortProc([] {
-    if (InterruptSignal) throw Interrupted();
-  });
-  InterruptHandlers handlers;
-
   int status = Printed;
-  try {
-    BitBtn1Click();
-    if (WasRefused) status = Refused;
-    if (status == Printed && Opts.Output == Target::Trace && !std::cout.flush()) {
-      ComplainAbout(QStringLiteral("Cannot write the trace to standard output"), false);
-      status = OutputFailed;
-    }
-  } catch (const Interrupted&) {
-    status = OutputFailed;
-  } catch (const EInOutError& error) {
-    // The report itself could not be read.
-    ComplainAbout(ErrorBoxText(QString::fromUtf8(error.what())), true);
-    status = Refused;
-  } catch (const std::exception& error) {
-    ComplainAbout(ErrorBoxText(QString::fromUtf8(error.what())), false);
-    status = OutputFailed;
+  {
+    PrintSession session(PrintSession::Hooks{&windows, [](uint32_t) {},
+                                             [] {
+                                               if (InterruptSignal) throw Interrupted();
+                                             }});
+    Session = &session;
+    InterruptHandlers handlers;
+    const RunResult result = ProcessReport();
+    Session = nullptr;
+    Reading = nullptr;
+    Shown.Clear();
+    status = StatusOf(result);
   }
-  Reading = nullptr;
-  Shown.Clear();
-
-  Printer()->SetAbortProc(nullptr);
-  Printer()->SetDevice(nullptr);
-  CustomPrinters::SetPrintJobWindows(nullptr);
   if (InterruptSignal) {
     // The partial document is gone; end as the signal would have ended us.
     const int signal = InterruptSignal;
@@ -161,16 +144,43 @@ std::unique_ptr<PrintDevice> HeadlessRun::MakeDevice() const {
   return std::make_unique<PdfDevice>(Opts.Destination, paper);
 }
 
+int HeadlessRun::StatusOf(const RunResult& result) {
+  switch (result.End) {
+    case RunEnd::Printed:
+      if (Opts.Output == Target::Trace && !std::cout.flush()) {
+        ComplainAbout(QStringLiteral("Cannot write the trace to standard output"), false);
+        return OutputFailed;
+      }
+      return Printed;
+    case RunEnd::Cancelled:
+    case RunEnd::Refused:
+      if (!result.Message.isEmpty()) ComplainAbout(result.Message, true);
+      return Refused;
+    case RunEnd::Failed:
+      break;
+  }
+  try {
+    std::rethrow_exception(result.Error);
+  } catch (const Interrupted&) {
+    return OutputFailed;
+  } catch (const EInOutError&) {
+    // The report itself could not be read.
+    ComplainAbout(ErrorBoxText(result.Message), true);
+    return Refused;
+  } catch (...) {
+    ComplainAbout(ErrorBoxText(result.Message), false);
+    return OutputFailed;
+  }
+}
+
 bool HeadlessRun::RunPrintDialog() {
-  Printer()->SetDevice(MakeDevice());
+  Session->UseDevice(MakeDevice());
   PrinterChosen = 1;
   return true;
 }
 
-void HeadlessRun::ShowMessage(const QString& text) {
-  ComplainAbout(text, true);
-  WasRefused = true;
-}
+// The run's result carries the message; Execute reports it.
+void HeadlessRun::ShowMessage(const QString&) {}
 
 std::unique_ptr<TTextFile> HeadlessRun::OpenReportFile(const QString& fileName) {
   std::unique_ptr<TTextFile> file = fileName == QLatin1String("-")

@@ -7,6 +7,7 @@
 #include "report/ReportProcessor.h"
 
 class PrintDevice;
+class PrintSession;
 class Progress;
 class TTextFile;
 
@@ -52,9 +53,11 @@ class HeadlessRun : public TReportProcessor {
  private:
   std::unique_ptr<PrintDevice> MakeDevice() const;
   void ComplainAbout(const QString& text, bool aboutTheReport) const;
+  // Reports how the run ended; the exit status.
+  int StatusOf(const RunResult& result);
 
   Options Opts;
   Progress& Shown;
-  bool WasRefused = false;
-  TTextFile* Reading = nullptr;  // while the run has the report open
+  PrintSession* Session = nullptr;  // during Execute
+  TTextFile* Reading = nullptr;     // while the run has the report open
 };

@@ -11,7 +11,6 @@
 
 #include "cli/HeadlessRun.h"
 #include "cli/Progress.h"
-#include "engine/CustomPrinters.h"
 #include "platform/devices/RecorderDevice.h"
 
 namespace {
@@ -170,9 +169,8 @@ int main(int argc, char** argv) {
       std::cout << "report " << RecorderDevice::Quote(one.Name.toLocal8Bit().toStdString()) << '\n';
     }
     progress.StartReport(one.Name, several);
-    // Each report starts from the engine of a fresh run, so its document is the one a run of
-    // its own would make.
-    CustomPrinters::ResetForTests();
+    // Each run's print session starts from the engine of program start, so every document is
+    // the one a run of its own would make.
     HeadlessRun run(std::move(one), progress);
     worst = std::max(worst, run.Execute());
   }

@@ -89,6 +89,12 @@ void TabAdvance() {
   if (PenX > PrintableWidth) NewLine();
 }
 
+// The pieces PrintText cuts its text into.
+void FlushPendingRun();
+void PrintBlank();
+void PrintPoundSign();
+void PrintBoxRun(const char* run, int32_t count);
+
 // Vertical alignment: a piece sits on the bottom of the tallest one before it on the line.
 int32_t AlignmentShift(int32_t height) {
   if (height > LineMaxHeight) {
@@ -107,7 +113,7 @@ int32_t DrawingY(int32_t shift) {
 
 void SetPrintJobWindows(PrintJobWindows* windows) { Windows = windows; }
 
-void ResetForTests() {
+void ResetState() {
   PenX = PenY = 0;
   PrintableWidth = PrintableHeight = 0;
   LeftMargin = TopMargin = 0;
@@ -288,6 +294,8 @@ void PrintText(std::string_view text) {
   FlushPendingRun();
 }
 
+namespace {
+
 void FlushPendingRun() {
   const std::string_view run = PendingRun;
   PendingRun = {};
@@ -298,6 +306,8 @@ void FlushPendingRun() {
   else
     PrintWrappedRun(run.data(), count);
 }
+
+}  // namespace
 
 void PrintWrappedRun(const char* run, int32_t count) {
   while (count > 0) {
@@ -331,6 +341,8 @@ void PrintWrappedRun(const char* run, int32_t count) {
   }
 }
 
+namespace {
+
 void PrintBlank() {
   SIZE size;
   GetTextExtentPointA(Dc(), " ", 1, &size);
@@ -357,6 +369,8 @@ void PrintBoxRun(const char* run, int32_t count) {
     PenX = ClampToInt32(static_cast<int64_t>(PenX) + size.cx);
   }
 }
+
+}  // namespace
 
 uint16_t AverageCharWidth() {
   TEXTMETRICA metrics;

@@ -21,8 +21,8 @@ class PrintJobWindows {
 };
 void SetPrintJobWindows(PrintJobWindows* windows);  // nullptr: none
 
-// Back to the state at program start (all zero, no windows), so each test starts alike.
-void ResetForTests();
+// Back to the state at program start (all zero, no windows, no job); PrintSession does this.
+void ResetState();
 
 constexpr int MaxTabStops = 255;
 
@@ -70,11 +70,7 @@ void ResetBaseline();
 
 // Text output; text is code page 1252 bytes
 void PrintText(std::string_view text);
-void FlushPendingRun();
 void PrintWrappedRun(const char* run, int32_t count);
-void PrintBlank();
-void PrintPoundSign();
-void PrintBoxRun(const char* run, int32_t count);
 uint16_t AverageCharWidth();
 
 // Tab stops

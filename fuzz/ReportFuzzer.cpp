@@ -11,50 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <ostream>
-#include <streambuf>
 #include <string>
 
-#include "engine/CustomPrinters.h"
-#include "platform/Printer.h"
+#include "engine/PrintSession.h"
 #include "platform/devices/RecorderDevice.h"
-#include "report/ReportProcessor.h"
+#include "tests/support/CountingSink.h"
+#include "tests/support/ScriptedRun.h"
 
 namespace {
-
-// Counts what the recorder writes and keeps none of it.
-class CountingBuffer : public std::streambuf {
- public:
-  size_t Count = 0;
-
- protected:
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) ++Count;
-    return traits_type::not_eof(c);
-  }
-  std::streamsize xsputn(const char*, std::streamsize n) override {
-    Count += static_cast<size_t>(n);
-    return n;
-  }
-};
-
-class FuzzRun : public TReportProcessor {
- public:
-  FuzzRun(QString fileName, std::ostream& out) : FileName(std::move(fileName)), Out(out) {}
-  bool Refused = false;
-
- protected:
-  QString ReportFileName() const override { return FileName; }
-  bool RunPrintDialog() override {
-    Printer()->SetDevice(std::make_unique<RecorderDevice>(Out, 4800, 6500));
-    return true;
-  }
-  void ShowMessage(const QString&) override { Refused = true; }
-
- private:
-  QString FileName;
-  std::ostream& Out;
-};
 
 // A line end or byte 26 can never be a delimiter, since the marker line could not hold it.
 bool CanDelimit(char c) { return c != '\n' && c != '\r' && c != 26; }
@@ -83,21 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (::write(fd, report.data(), report.size()) != static_cast<ssize_t>(report.size()))
     std::abort();
 
-  CustomPrinters::ResetForTests();
-  SetSleepFunction([](uint32_t) {});
-  Printer()->SetAbortProc([] {});
-  CountingBuffer counter;
-  std::ostream out(&counter);
+  zvtest::CountingStream out;
   {
-    FuzzRun run(QStringLiteral("/proc/self/fd/%1").arg(fd), out);
-    run.BitBtn1Click();
-    if (run.Refused) std::abort();  // the marker line is always there
+    const PrintSession session(PrintSession::Quiet());
+    zvtest::ScriptedRun run(QStringLiteral("/proc/self/fd/%1").arg(fd),
+                            [&out] { return std::make_unique<RecorderDevice>(out, 4800, 6500); });
+    // The marker line is always there, and the run must not fail.
+    if (run.ProcessReport().End != TReportProcessor::RunEnd::Printed) std::abort();
   }
-  Printer()->SetDevice(nullptr);
   ::close(fd);
 
-  if (counter.Count > TraceLimit(size)) {
-    std::fprintf(stderr, "trace of %zu bytes for an input of %zu\n", counter.Count, size);
+  const size_t written = out.Counts().Bytes;
+  if (written > TraceLimit(size)) {
+    std::fprintf(stderr, "trace of %zu bytes for an input of %zu\n", written, size);
     std::abort();
   }
   return 0;

@@ -15,20 +15,13 @@ const QString CorruptFileMessage = QStringLiteral(
 constexpr std::string_view Marker = "STARTREP";
 
 // Ends a print job that a failure left open: the document is dropped and the windows put back.
+// The engine knows whether one is open.
 class PrintJobGuard {
  public:
-  explicit PrintJobGuard(bool& jobOpen) : JobOpen(jobOpen) {}
-  ~PrintJobGuard() {
-    if (JobOpen) {
-      JobOpen = false;
-      CustomPrinters::AbortPrintJob();
-    }
-  }
+  PrintJobGuard() = default;
+  ~PrintJobGuard() { CustomPrinters::AbortPrintJob(); }
   PrintJobGuard(const PrintJobGuard&) = delete;
   PrintJobGuard& operator=(const PrintJobGuard&) = delete;
-
- private:
-  bool& JobOpen;
 };
 
 bool Contains(std::string_view text, std::string_view pattern) {
@@ -42,26 +35,36 @@ std::unique_ptr<TTextFile> TReportProcessor::OpenReportFile(const QString& fileN
 }
 
 void TReportProcessor::BitBtn1Click() {
-  const QString fileName = ReportFileName();
-  if (fileName.isEmpty()) {
-    ShowMessage(NoFileNameMessage);
-    return;
-  }
-  const std::unique_ptr<TTextFile> file = OpenReportFile(fileName);
-  if (!FindDelimiters(*file)) {
-    ShowMessage(CorruptFileMessage);
-    return;
-  }
+  const RunResult result = ProcessReport();
+  if (result.Error) std::rethrow_exception(result.Error);
+}
 
-  PrintJobGuard job(JobOpen);
-  if (!StartPrinting()) return;
-  std::string line;
-  while (!file->Eof()) {
-    file->ReadLn(line);
-    ProcessLine(line);
+TReportProcessor::RunResult TReportProcessor::ProcessReport() {
+  const auto refuse = [this](const QString& message) {
+    ShowMessage(message);
+    return RunResult{RunEnd::Refused, message, nullptr};
+  };
+  try {
+    const QString fileName = ReportFileName();
+    if (fileName.isEmpty()) return refuse(NoFileNameMessage);
+    const std::unique_ptr<TTextFile> file = OpenReportFile(fileName);
+    if (!FindDelimiters(*file)) return refuse(CorruptFileMessage);
+
+    PrintJobGuard job;
+    if (!StartPrinting()) return RunResult{RunEnd::Cancelled, QString(), nullptr};
+    std::string line;
+    while (!file->Eof()) {
+      file->ReadLn(line);
+      ProcessLine(line);
+    }
+    FinishPrinting();
+    file->Close();
+    return RunResult{};
+  } catch (const std::exception& error) {
+    return RunResult{RunEnd::Failed, QString::fromUtf8(error.what()), std::current_exception()};
+  } catch (...) {
+    return RunResult{RunEnd::Failed, QStringLiteral("Unexpected error"), std::current_exception()};
   }
-  FinishPrinting();
-  file->Close();
 }
 
 bool TReportProcessor::FindDelimiters(TTextFile& file) {
@@ -82,8 +85,6 @@ bool TReportProcessor::FindDelimiters(TTextFile& file) {
 
 bool TReportProcessor::StartPrinting() {
   if (!RunPrintDialog()) return false;
-  // Armed before the job begins, since BeginPrintJob itself can fail half-way.
-  JobOpen = true;
   CustomPrinters::BeginPrintJob();
   BuildCommandTable();
   SuppressFirstPageBreak = true;
@@ -97,10 +98,7 @@ bool TReportProcessor::StartPrinting() {
   return true;
 }
 
-void TReportProcessor::FinishPrinting() {
-  CustomPrinters::EndPrintJob();
-  JobOpen = false;
-}
+void TReportProcessor::FinishPrinting() { CustomPrinters::EndPrintJob(); }
 
 void TReportProcessor::ProcessLine(std::string_view line) {
   std::string_view rest = line;
@@ -114,7 +112,7 @@ void TReportProcessor::ProcessLine(std::string_view line) {
   }
 }
 
-void TReportProcessor::ApplyTextRule() {
+void TReportProcessor::ApplyTextPageBreakRule() {
   if (!PageBreakPending) return;
   if (PrintingEnabled) {
     if (SuppressFirstPageBreak)
@@ -125,7 +123,7 @@ void TReportProcessor::ApplyTextRule() {
   PageBreakPending = false;
 }
 
-void TReportProcessor::ApplyCommandRule() {
+void TReportProcessor::ApplyCommandPageBreakRule() {
   if (!PageBreakPending) return;
   if (PrintingEnabled) CustomPrinters::StartNewPage();
   PageBreakPending = false;
@@ -134,12 +132,12 @@ void TReportProcessor::ApplyCommandRule() {
 std::string_view TReportProcessor::PrintLeadingText(std::string_view text) {
   const size_t open = text.find(OpenDelimiter);
   if (open == std::string_view::npos) {
-    ApplyTextRule();
+    ApplyTextPageBreakRule();
     if (PrintingEnabled) CustomPrinters::PrintText(text);
     return {};
   }
   // A line that begins with a command leaves a pending break to that command.
-  if (open > 0) ApplyTextRule();
+  if (open > 0) ApplyTextPageBreakRule();
   if (PrintingEnabled) CustomPrinters::PrintText(text.substr(0, open));
   return text.substr(open);
 }
@@ -207,7 +205,7 @@ void TReportProcessor::BuildCommandTable() {
 void TReportProcessor::CarryOutCommand(std::string_view segment) {
   using namespace CustomPrinters;
   if (!Contains(segment, PageBreakPatterns[0]) && !Contains(segment, PageBreakPatterns[1]))
-    ApplyCommandRule();
+    ApplyCommandPageBreakRule();
 
   Command command = Command::Nothing;
   for (const auto& [pattern, meaning] : CommandTable) {

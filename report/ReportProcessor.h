@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,9 +17,23 @@ class TReportProcessor {
  public:
   virtual ~TReportProcessor() = default;
 
-  // The "Process" button: the whole run, from the path check to the closed file. Errors of the
-  // file or the printer leave as exceptions, after the print job has been ended and the file
-  // closed.
+  // How a run ended.
+  enum class RunEnd {
+    Printed,
+    Cancelled,  // at the print dialog
+    Refused,    // with a message: no file name, or no marker line
+    Failed,     // with an error of the file or the printer
+  };
+  struct RunResult {
+    RunEnd End = RunEnd::Printed;
+    QString Message;           // Refused: the message shown; Failed: the error's text
+    std::exception_ptr Error;  // Failed
+  };
+
+  // The whole run, from the path check to the closed file. An error ends it after the print job
+  // has been ended and the file closed, and comes back in the result.
+  RunResult ProcessReport();
+  // The "Process" button: the run, with an error raised again for the error box.
   void BitBtn1Click();
 
  protected:
@@ -48,8 +63,10 @@ class TReportProcessor {
   // tried.
   void BuildCommandTable();
   void CarryOutCommand(std::string_view segment);
-  void ApplyTextRule();
-  void ApplyCommandRule();
+  // The two rules that carry out a pending page break: one where text, one where a command
+  // carries it.
+  void ApplyTextPageBreakRule();
+  void ApplyCommandPageBreakRule();
   // A field of L or ST ends at the close delimiter, or at the end when there is none.
   std::string_view UpToClose(std::string_view text) const;
 
@@ -86,6 +103,4 @@ class TReportProcessor {
 
   // The held command joined with the next line; the rest handed back may point into it.
   std::string JoinedText;
-  // Set from BeginPrintJob to EndPrintJob, so a failing run knows to end the job.
-  bool JobOpen = false;
 };

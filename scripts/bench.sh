@@ -31,7 +31,7 @@ BUILD_DIR=${BUILD_DIR:-build-bench}
 mkdir -p "$BUILD_DIR/settings"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DZAZOVUVIVI_BENCH=ON \
   -DZAZOVUVIVI_SETTINGS_DIR="$PWD/$BUILD_DIR/settings" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)" --target zv_bench zazovuvivi-render zazovuvivi >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target zv_bench zv-make-report zazovuvivi-render zazovuvivi >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 min_time=1

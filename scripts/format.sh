@@ -18,7 +18,10 @@ esac
 clang_format=${CLANG_FORMAT:-clang-format}
 command -v "$clang_format" >/dev/null || { echo "format: $clang_format is missing" >&2; exit 1; }
 
-mapfile -d '' files < <(git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h')
+files=()
+while IFS= read -r -d '' f; do
+  [ -f "$f" ] && files+=("$f")  # a file deleted but not yet committed is still listed
+done < <(git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h')
 ((${#files[@]})) || exit 0
 
 if [ "$mode" = apply ]; then
@@ -28,7 +31,6 @@ fi
 
 different=()
 for f in "${files[@]}"; do
-  [ -f "$f" ] || continue
   "$clang_format" "$f" | cmp -s - "$f" || different+=("$f")
 done
 if ((${#different[@]})); then

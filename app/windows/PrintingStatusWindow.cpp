@@ -1,6 +1,10 @@
 #include "app/windows/PrintingStatusWindow.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
+#include <QThread>
+#include <QWindow>
 
 TPrintingStatusForm::TPrintingStatusForm(QWidget* mainWindow)
     : QWidget(nullptr,
@@ -39,4 +43,38 @@ void TPrintingStatusForm::ShowAndFocus() {
   }
   raise();
   activateWindow();
+}
+
+void PrintingProgress::SetStatusText(const std::string& text) {
+  if (!PrintingStatusForm) return;
+  PrintingStatusForm->Label1->setText(QString::fromStdString(text));
+  PrintingStatusForm->Label1->adjustSize();
+  // The run holds the event loop: paint the new page number now.
+  if (PrintingStatusForm->isVisible()) PrintingStatusForm->Label1->repaint();
+}
+
+void PrintingProgress::ShowStatus() {
+  if (!PrintingStatusForm) return;
+  PrintingStatusForm->ShowAndFocus();
+  // A short report can be printed before the window system has even put the window up.
+  QElapsedTimer waited;
+  waited.start();
+  const QWindow* window = PrintingStatusForm->windowHandle();
+  while (window && !window->isExposed() && waited.elapsed() < 250) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  QCoreApplication::processEvents();
+}
+
+void PrintingProgress::HideStatus() {
+  if (PrintingStatusForm) PrintingStatusForm->hide();
+}
+
+void PrintingProgress::DisableMainWindow() { MainWindow->setEnabled(false); }
+
+void PrintingProgress::EnableMainWindow() {
+  MainWindow->setEnabled(true);
+  MainWindow->activateWindow();
+  MainWindow->setFocus();
 }

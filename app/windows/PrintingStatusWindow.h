@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "engine/CustomPrinters.h"
+
 // Stays above every other window while a report prints and names the page being printed.
 class TPrintingStatusForm : public QWidget {
   Q_OBJECT
@@ -21,3 +23,17 @@ class TPrintingStatusForm : public QWidget {
 };
 
 inline TPrintingStatusForm* PrintingStatusForm = nullptr;
+
+// What a print job shows while it runs: the page in the status window, the main window disabled.
+class PrintingProgress : public CustomPrinters::PrintJobWindows {
+ public:
+  explicit PrintingProgress(QWidget* mainWindow) : MainWindow(mainWindow) {}
+  void SetStatusText(const std::string& text) override;
+  void ShowStatus() override;
+  void HideStatus() override;
+  void DisableMainWindow() override;
+  void EnableMainWindow() override;
+
+ private:
+  QWidget* MainWindow;
+};

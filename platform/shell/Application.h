@@ -1,29 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <memory>
 
-class QPrinter;
-class QWidget;
+#include "platform/shell/Dialogs.h"
 
-// Every modal dialog of the program goes through here, so tests can answer them. The program
-// itself always uses the real dialogs.
-class DialogSeam {
- public:
-  enum class Icon { None, Error };
-  struct OpenFileRequest {
-    QString FileName;  // preset; the chosen path on return
-    QString Filter;    // "None|*.*" form
-    QString InitialDir;
-  };
-  virtual ~DialogSeam() = default;
-  virtual void MessageBox(QWidget* parent, const QString& caption, const QString& text,
-                          Icon icon) = 0;
-  virtual bool OpenFile(QWidget* parent, OpenFileRequest& request) = 0;
-  virtual bool Print(QWidget* parent, QPrinter& printer) = 0;
-};
+class QWidget;
 
 // The application object: its title, the main window, the message loop and the error box that
 // every window event handler runs under.

@@ -60,19 +60,14 @@ class ProcessRunTest : public zvtest::ProgramWindowsTest {
   void SetUp() override {
     ProgramWindowsTest::SetUp();
     Dialogs->PrintAnswer = true;
-    SetSleepFunction([](uint32_t) {});
+    PrintWithoutPauses();
     OpenWindows();
     Main->DeviceForPrinter = [this](const QPrinter&) -> std::unique_ptr<PrintDevice> {
       return std::make_unique<WatchingDevice>(trace, seen);
     };
     Main->show();
   }
-  void TearDown() override {
-    CloseWindows();
-    Printer()->SetDevice(nullptr);
-    SetSleepFunction(nullptr);
-    ProgramWindowsTest::TearDown();
-  }
+  void TearDown() override { ProgramWindowsTest::TearDown(); }
   QString WriteReport(const QByteArray& bytes) {
     const QString path = Dir.filePath("report.txt");
     QFile file(path);

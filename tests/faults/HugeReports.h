@@ -14,27 +14,10 @@
 
 #include "FaultSupport.h"
 #include "RecorderFixture.h"
-#include "report/ReportProcessor.h"
+#include "tests/support/CountingSink.h"
+#include "tests/support/ScriptedRun.h"
 
 namespace zvfault {
-
-class CountedRun : public TReportProcessor {
- public:
-  CountedRun(QString fileName, std::ostream& out) : FileName(std::move(fileName)), Out(out) {}
-  QStringList Messages;
-
- protected:
-  QString ReportFileName() const override { return FileName; }
-  bool RunPrintDialog() override {
-    Printer()->SetDevice(std::make_unique<RecorderDevice>(Out, 4800, 6500));
-    return true;
-  }
-  void ShowMessage(const QString& text) override { Messages << text; }
-
- private:
-  QString FileName;
-  std::ostream& Out;
-};
 
 class HugeReport : public zvtest::RecorderFixture {
  protected:
@@ -60,7 +43,8 @@ class HugeReport : public zvtest::RecorderFixture {
   void Print() {
     File.close();
     std::ostream out(&Sink);
-    CountedRun run(File.fileName(), out);
+    zvtest::ScriptedRun run(File.fileName(),
+                            [&out] { return std::make_unique<RecorderDevice>(out, 4800, 6500); });
     run.BitBtn1Click();
     EXPECT_TRUE(run.Messages.isEmpty());
     EXPECT_FALSE(Printer()->Printing());
@@ -70,7 +54,7 @@ class HugeReport : public zvtest::RecorderFixture {
   }
   qint64 Size() const { return QFileInfo(File.fileName()).size(); }
 
-  CountingSink Sink;
+  zvtest::CountingSink Sink;
   QTemporaryDir Dir;
   QFile File;
 };

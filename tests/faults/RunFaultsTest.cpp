@@ -46,16 +46,11 @@ class RunFaults : public zvtest::ProgramWindowsTest {
   void SetUp() override {
     ProgramWindowsTest::SetUp();
     Dialogs->PrintAnswer = true;
-    SetSleepFunction([](uint32_t) {});
+    PrintWithoutPauses();
     OpenWindows();
     Main->show();
   }
-  void TearDown() override {
-    CloseWindows();
-    Printer()->SetDevice(nullptr);
-    SetSleepFunction(nullptr);
-    ProgramWindowsTest::TearDown();
-  }
+  void TearDown() override { ProgramWindowsTest::TearDown(); }
 
   // The marker and then lines enough to fill several of the reader's blocks, so that reading
   // goes on long after printing has begun.

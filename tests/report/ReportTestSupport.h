@@ -2,13 +2,12 @@
 
 #include <QFile>
 #include <QString>
-#include <QStringList>
 #include <QTemporaryDir>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "report/ReportProcessor.h"
+#include "tests/support/ScriptedRun.h"
 
 namespace zvtest {
 
@@ -33,23 +32,6 @@ class ReportFiles {
 
  private:
   QTemporaryDir Dir;
-};
-
-// The run with the dialogs answered by the test.
-class ScriptedRun : public TReportProcessor {
- public:
-  QString FileName;
-  bool PrintDialogAnswer = true;
-  int PrintDialogsShown = 0;
-  QStringList Messages;
-
- protected:
-  QString ReportFileName() const override { return FileName; }
-  bool RunPrintDialog() override {
-    ++PrintDialogsShown;
-    return PrintDialogAnswer;
-  }
-  void ShowMessage(const QString& text) override { Messages << text; }
 };
 
 }  // namespace zvtest

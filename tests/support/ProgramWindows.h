@@ -11,6 +11,7 @@
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
+#include "engine/PrintSession.h"
 #include "platform/shell/IniFile.h"
 #include "tests/support/FakeDialogs.h"
 
@@ -29,8 +30,14 @@ class ProgramWindowsTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseWindows();
+    Session.reset();
     Application()->SetDialogs(nullptr);
     TIniFile::SetSettingsFolder(QString());
+  }
+
+  // Print jobs without the pause at each page's end; before OpenWindows.
+  void PrintWithoutPauses() {
+    Session.emplace(PrintSession::Hooks{nullptr, [](uint32_t) {}, {}});
   }
 
   void OpenWindows() {
@@ -58,6 +65,7 @@ class ProgramWindowsTest : public ::testing::Test {
     Main.reset();
   }
 
+  std::optional<PrintSession> Session;
   QTemporaryDir Dir;
   FakeDialogs* Dialogs = nullptr;
   std::unique_ptr<TForm1> Main;

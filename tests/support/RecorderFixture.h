@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/CustomPrinters.h"
+#include "engine/PrintSession.h"
 #include "platform/Printer.h"
 #include "platform/devices/RecorderDevice.h"
 
@@ -64,30 +66,24 @@ class RecorderFixture : public ::testing::Test {
   static constexpr int32_t DefaultPageHeight = 6500;
 
   void SetUp() override {
-    ResetPrinter();
-    CustomPrinters::ResetForTests();
-    CustomPrinters::SetPrintJobWindows(&Windows);
-    SetSleepFunction([this](uint32_t ms) { Sleeps.push_back(ms); });
-    Printer()->SetAbortProc([] {});
+    PrintSession::Hooks hooks = PrintSession::Quiet(&Windows);
+    hooks.Sleep = [this](uint32_t ms) { Sleeps.push_back(ms); };
+    Session.emplace(std::move(hooks));
     UseRecorder(DefaultPageWidth, DefaultPageHeight);
   }
 
-  void TearDown() override {
-    ResetPrinter();
-    CustomPrinters::ResetForTests();
-    SetSleepFunction(nullptr);
-  }
+  void TearDown() override { Session.reset(); }
 
   // A fresh recorder with an empty trace; only between jobs.
   void UseRecorder(
       int32_t pageWidth, int32_t pageHeight,
       std::map<int, RecorderDevice::FixedSize> sizes = RecorderDevice::DefaultSizes()) {
-    Printer()->SetDevice(nullptr);
+    Session->UseDevice(nullptr);
     Out.str({});
     Out.clear();
     auto device = std::make_unique<RecorderDevice>(Out, pageWidth, pageHeight, std::move(sizes));
     RecorderPtr = device.get();
-    Printer()->SetDevice(std::move(device));
+    Session->UseDevice(std::move(device));
   }
 
   RecorderDevice& Recorder() { return *RecorderPtr; }
@@ -115,16 +111,7 @@ class RecorderFixture : public ::testing::Test {
   std::vector<uint32_t> Sleeps;
 
  private:
-  static void ResetPrinter() {
-    TPrinter* printer = Printer();
-    printer->Abort();
-    printer->SetDevice(nullptr);
-    printer->SetAbortProc(nullptr);
-    printer->Title.clear();
-    printer->Canvas.Font = TFont{};
-    printer->Canvas.Brush = TBrush{};
-  }
-
+  std::optional<PrintSession> Session;
   std::ostringstream Out;
   RecorderDevice* RecorderPtr = nullptr;
 };

@@ -1,0 +1,29 @@
+// Writes a made-up turn report to standard output, for the scripts that time whole programs:
+//   zv-make-report BYTES plain|markup [lf|crlf]     (line ends: lf unless given)
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tests/support/ReportGenerator.h"
+
+int main(int argc, char** argv) {
+  size_t bytes = 0;
+  const bool sizeRead =
+      argc >= 3 &&
+      std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), bytes).ec == std::errc{};
+  const std::string kind = argc >= 3 ? argv[2] : "";
+  const std::string ends = argc >= 4 ? argv[3] : "lf";
+  if (argc > 4 || !sizeRead || (kind != "plain" && kind != "markup") ||
+      (ends != "lf" && ends != "crlf")) {
+    std::fprintf(stderr, "usage: %s BYTES plain|markup [lf|crlf]\n", argv[0]);
+    return 2;
+  }
+  const std::string text =
+      zvtest::MakeReport(bytes, kind == "markup" ? zvtest::Markup::Rich : zvtest::Markup::None,
+                         ends == "crlf" ? "\r\n" : "\n");
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0
+             ? 0
+             : 1;
+}

@@ -1,0 +1,14 @@
+#include "platform/shell/Dialogs.h"
+
+#include "platform/shell/Application.h"
+
+bool TOpenDialog::Execute(QWidget* parent) {
+  DialogSeam::OpenFileRequest request{FileName, Filter, InitialDir};
+  if (!Application()->Dialogs().OpenFile(parent, request)) return false;
+  FileName = request.FileName;
+  return true;
+}
+
+bool TPrintDialog::Execute(QWidget* parent) {
+  return Application()->Dialogs().Print(parent, Printer);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPrinter>
+#include <QString>
+
+class QWidget;
+
+// Every modal dialog of the program goes through here, so tests can answer them. The program
+// itself always uses the real dialogs.
+class DialogSeam {
+ public:
+  enum class Icon { None, Error };
+  struct OpenFileRequest {
+    QString FileName;  // preset; the chosen path on return
+    QString Filter;    // "None|*.*" form
+    QString InitialDir;
+  };
+  virtual ~DialogSeam() = default;
+  virtual void MessageBox(QWidget* parent, const QString& caption, const QString& text,
+                          Icon icon) = 0;
+  virtual bool OpenFile(QWidget* parent, OpenFileRequest& request) = 0;
+  virtual bool Print(QWidget* parent, QPrinter& printer) = 0;
+};
+
+// The open-file dialog's settings; only its file name changes while the program runs.
+struct TOpenDialog {
+  QString FileName = QStringLiteral("*");
+  QString Filter = QStringLiteral("None|*.*");
+  QString InitialDir = QStringLiteral("/");
+  bool Execute(QWidget* parent);
+};
+
+// The print dialog keeps its printer, so a second run offers the choices of the first.
+struct TPrintDialog {
+  QPrinter Printer{QPrinter::HighResolution};
+  bool Execute(QWidget* parent);
+};

@@ -23,7 +23,8 @@ runs=${RUNS:-10}
 texttopdf=/usr/lib/cups/filter/texttopdf
 sample=$here/../examples/sample-report.txt
 
-for tool in hyperfine jq qpdf pdftotext pdffonts fc-match readelf enscript "$texttopdf" "$render" /usr/bin/time; do
+for tool in hyperfine jq qpdf pdftotext pdffonts fc-match readelf enscript "$texttopdf" "$render" \
+  "$build/bench/zv-make-report" /usr/bin/time; do
   command -v "$tool" >/dev/null || {
     echo "renderer: $tool is missing (scripts/setup.sh installs the tools, scripts/bench.sh builds)" >&2
     exit 1
@@ -72,23 +73,26 @@ printf 'processor: ours %.1f ms, texttopdf %.1f ms, ours/texttopdf %s\n' \
   "$(jq -n "$(cpu "$work/one.json" 0) * 1000")" "$(jq -n "$(cpu "$work/one.json" 1) * 1000")" \
   "$(ratio "$(cpu "$work/one.json" 0)" "$(cpu "$work/one.json" 1)")"
 
-# Where the one-line report's time goes, from the same kind of runs: an empty process, the
-# renderer doing nothing but start (its libraries loaded and relocated, Qt Core set up), and
-# fontconfig loading its configuration and caches (fc-match is a process of its own, so the
-# empty one's time comes off it). The rest is reading the two faces, laying out, subsetting,
-# compressing and writing.
+# Where the one-line report's time goes, from runs of the same kind: an empty process; the
+# renderer doing nothing but start (its libraries loaded and relocated, Qt Core set up);
+# fontconfig loading its configuration and caches (fc-match is a process of its own, so the empty
+# one comes off it); the trace, which finds and reads the faces and lays the page out but writes
+# no PDF (it measures the bold face too, which this report's PDF never reads); the PDF to
+# standard output; the PDF to a file, which is synced to disk before it takes
+# its name.
 hyperfine -N --style none --warmup 3 --runs "$((runs * 3))" --export-json "$work/parts.json" \
-  "/bin/true" "$render --version" "fc-match 'Courier New'" >/dev/null 2>&1
-bare=$(cpu "$work/parts.json" 0)
-loaded=$(cpu "$work/parts.json" 1)
-fc=$(cpu "$work/parts.json" 2)
-echo "  processor time of a one-line report, by part:"
-awk -v bare="$bare" -v loaded="$loaded" -v fc="$fc" -v all="$(cpu "$work/one.json" 0)" 'BEGIN {
-  printf "  an empty process              %5.1f ms\n", bare * 1000
-  printf "  loading the program and Qt    %5.1f ms\n", (loaded - bare) * 1000
-  printf "  fontconfig set-up             %5.1f ms\n", (fc - bare) * 1000
-  printf "  fonts, pages, subset, deflate %5.1f ms\n", (all - loaded - (fc - bare)) * 1000
-}'
+  "/bin/true" "$render --version" "fc-match 'Courier New'" "$render -q --trace $work/one.txt" \
+  "$render -q -o - $work/one.txt" "$render -q -o $work/one.pdf $work/one.txt" >/dev/null 2>&1
+# Each run's whole cost: subtracting one from the next would only show the machine's load.
+echo "  the parts, each a run of its own (processor ms, wall ms):"
+names=("an empty process" "the renderer's --version: libraries, Qt Core"
+  "fc-match: fontconfig's set-up and a match" "--trace: fonts found and read, page laid out"
+  "-o -: the PDF too, to standard output" "-o FILE: the PDF synced to disk and renamed")
+for i in 0 1 2 3 4 5; do
+  printf '  %-46s %5.1f %5.1f\n' "${names[$i]}" "$(jq -n "$(cpu "$work/parts.json" $i) * 1000")" \
+    "$(jq -n "$(median "$work/parts.json" $i) * 1000")"
+done
+echo "  in one process, see zv_bench's BM_FontconfigSetUp and BM_SubsetAndCompress"
 echo "  libraries: $(readelf -d "$render" | sed -n 's/.*Shared library: \[\(lib[A-Za-z0-9_+-]*\).*/\1/p' |
   grep -E 'Qt6|GL|EGL|fontconfig|freetype|harfbuzz|cups' | tr '\n' ' ')"
 
@@ -97,7 +101,7 @@ echo "== 3. and 4. a dozen turn reports of 4-100 KB"
 mkdir -p "$work/dozen" "$work/out" "$work/texttopdf"
 dozen=()
 for bytes in 4000 8000 12000 16000 24000 32000 40000 50000 60000 72000 86000 100000; do
-  "$here/make-report.sh" "$bytes" markup >"$work/dozen/turn$bytes.txt"
+  "$build/bench/zv-make-report" "$bytes" markup >"$work/dozen/turn$bytes.txt"
   dozen+=("$work/dozen/turn$bytes.txt")
 done
 cat >"$work/each-ours.sh" <<EOF
@@ -125,7 +129,7 @@ printf 'bytes: ours %s KB, texttopdf %s KB in all\n' \
 
 echo
 echo "== 5. a 1.5 MB report"
-"$here/make-report.sh" 1500000 markup >"$work/large.txt"
+"$build/bench/zv-make-report" 1500000 markup >"$work/large.txt"
 hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/large.json" \
   "$render -q -o $work/large.pdf $work/large.txt" \
   "$texttopdf 1 user report 1 media=A4 $work/large.txt" \

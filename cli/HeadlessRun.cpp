@@ -2,9 +2,9 @@
 
 #include <signal.h>
 
-#include <cstdio>
 #include <iostream>
 
+#include "cli/Progress.h"
 #include "engine/CustomPrinters.h"
 #include "engine/PrintSession.h"
 #include "platform/Errors.h"
@@ -15,28 +15,31 @@
 
 namespace {
 
-// The page count, one line per page, while the job is open.
-class ProgressLines : public CustomPrinters::PrintJobWindows {
+// The page count as the engine reports it, with how far through the report reading has come.
+class ProgressWindows : public CustomPrinters::PrintJobWindows {
  public:
-  explicit ProgressLines(bool quiet) : Quiet(quiet) {}
+  ProgressWindows(Progress& progress, TTextFile* const& reading)
+      : Shown(progress), Reading(reading) {}
   void SetStatusText(const std::string& text) override {
     Text = text;
-    if (Shown) Write();
+    if (Visible) Show();
   }
   void ShowStatus() override {
-    Shown = true;
-    Write();
+    Visible = true;
+    Show();
   }
-  void HideStatus() override { Shown = false; }
+  void HideStatus() override {
+    Visible = false;
+    Shown.Clear();
+  }
   void DisableMainWindow() override {}
   void EnableMainWindow() override {}
 
  private:
-  void Write() const {
-    if (!Quiet) HeadlessRun::Complain(QString::fromLatin1(Text));
-  }
-  bool Quiet;
-  bool Shown = false;
+  void Show() const { Shown.Page(Text, Reading ? Reading->ReadFraction() : -1); }
+  Progress& Shown;
+  TTextFile* const& Reading;
+  bool Visible = false;
   std::string Text;
 };
 
@@ -83,22 +86,29 @@ class Interrupted : public Exception {
 
 }  // namespace
 
-HeadlessRun::HeadlessRun(Options options) : Opts(std::move(options)) {}
+HeadlessRun::HeadlessRun(Options options, Progress& progress)
+    : Opts(std::move(options)), Shown(progress) {}
 
 HeadlessRun::~HeadlessRun() = default;
 
-void HeadlessRun::Complain(const QString& text) {
-  const QByteArray line =
-      (QLatin1String(ProgramName) + QStringLiteral(": ") + text + '\n').toLocal8Bit();
-  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
-  std::fflush(stderr);
+void HeadlessRun::Complain(const QString& text) { Progress::Message(text); }
+
+QString HeadlessRun::DisplayName(const QString& report) {
+  return report == QLatin1String("-") ? QStringLiteral("(standard input)") : report;
+}
+
+void HeadlessRun::ComplainAbout(const QString& text, bool aboutTheReport) const {
+  if (!Opts.Name.isEmpty() && (aboutTheReport || Opts.NameEveryMessage))
+    Complain(Opts.Name + QStringLiteral(": ") + text);
+  else
+    Complain(text);
 }
 
 int HeadlessRun::Execute() {
-  ProgressLines progress(Opts.Quiet);
+  ProgressWindows windows(Shown, Reading);
   int status = Printed;
   {
-    PrintSession session(PrintSession::Hooks{&progress, [](uint32_t) {},
+    PrintSession session(PrintSession::Hooks{&windows, [](uint32_t) {},
                                              [] {
                                                if (InterruptSignal) throw Interrupted();
                                              }});
@@ -106,6 +116,8 @@ int HeadlessRun::Execute() {
     InterruptHandlers handlers;
     const RunResult result = ProcessReport();
     Session = nullptr;
+    Reading = nullptr;
+    Shown.Clear();
     status = StatusOf(result);
   }
   if (InterruptSignal) {
@@ -118,30 +130,31 @@ int HeadlessRun::Execute() {
 }
 
 std::unique_ptr<PrintDevice> HeadlessRun::MakeDevice() const {
+  const PaperLayout& paper = Opts.Paper;
   switch (Opts.Output) {
     case Target::Queue:
-      return std::make_unique<QueueDevice>(Opts.Destination, Opts.Paper);
+      return std::make_unique<QueueDevice>(Opts.Destination, paper);
     case Target::Trace:
       // The trace measures exactly as the PDF would.
       return std::make_unique<RecorderDevice>(std::cout,
-                                              std::make_unique<PdfDevice>(QString(), Opts.Paper));
+                                              std::make_unique<PdfDevice>(QString(), paper));
     case Target::Pdf:
       break;
   }
-  return std::make_unique<PdfDevice>(Opts.Destination, Opts.Paper);
+  return std::make_unique<PdfDevice>(Opts.Destination, paper);
 }
 
 int HeadlessRun::StatusOf(const RunResult& result) {
   switch (result.End) {
     case RunEnd::Printed:
       if (Opts.Output == Target::Trace && !std::cout.flush()) {
-        Complain(QStringLiteral("Cannot write the trace to standard output"));
+        ComplainAbout(QStringLiteral("Cannot write the trace to standard output"), false);
         return OutputFailed;
       }
       return Printed;
     case RunEnd::Cancelled:
     case RunEnd::Refused:
-      if (!result.Message.isEmpty()) Complain(result.Message);
+      if (!result.Message.isEmpty()) ComplainAbout(result.Message, true);
       return Refused;
     case RunEnd::Failed:
       break;
@@ -152,10 +165,10 @@ int HeadlessRun::StatusOf(const RunResult& result) {
     return OutputFailed;
   } catch (const EInOutError&) {
     // The report itself could not be read.
-    Complain(ErrorBoxText(result.Message));
+    ComplainAbout(ErrorBoxText(result.Message), true);
     return Refused;
   } catch (...) {
-    Complain(ErrorBoxText(result.Message));
+    ComplainAbout(ErrorBoxText(result.Message), false);
     return OutputFailed;
   }
 }
@@ -170,6 +183,9 @@ bool HeadlessRun::RunPrintDialog() {
 void HeadlessRun::ShowMessage(const QString&) {}
 
 std::unique_ptr<TTextFile> HeadlessRun::OpenReportFile(const QString& fileName) {
-  if (fileName == QLatin1String("-")) return TTextFile::OpenStandardInput();
-  return TReportProcessor::OpenReportFile(fileName);
+  std::unique_ptr<TTextFile> file = fileName == QLatin1String("-")
+                                        ? TTextFile::OpenStandardInput()
+                                        : TReportProcessor::OpenReportFile(fileName);
+  Reading = file.get();
+  return file;
 }

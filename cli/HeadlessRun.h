@@ -1,33 +1,39 @@
 #pragma once
 
-#include <QPageSize>
 #include <QString>
 #include <memory>
 
+#include "platform/devices/PdfDevice.h"
 #include "report/ReportProcessor.h"
 
 class PrintDevice;
 class PrintSession;
+class Progress;
+class TTextFile;
 
-// The processing run of the Process button without its windows: the printer comes from the
-// command line instead of the print dialog, messages and progress go to standard error.
+// The processing run of the Process button without its windows, for one report: the printer
+// comes from the command line instead of the print dialog, messages and progress go to
+// standard error.
 class HeadlessRun : public TReportProcessor {
  public:
   enum class Target { Pdf, Queue, Trace };
 
-  // What main returns.
+  // What main returns; for several reports, the worst of them (the highest).
   enum ExitStatus { Printed = 0, Refused = 1, UsageError = 2, OutputFailed = 3 };
 
   struct Options {
     QString Report;  // "-": standard input
+    // How messages name the report; empty where they need not (one report, output messages).
+    QString Name;
+    // Messages about the output name the report too: several reports are printed.
+    bool NameEveryMessage = false;
     Target Output = Target::Pdf;
-    QString Destination;  // the PDF file or the queue
-    QPageSize Paper{QPageSize::A4};
-    bool Quiet = false;
+    QString Destination;  // the PDF file ("-": standard output) or the queue
+    PaperLayout Paper = PaperLayout::A4();
     ReportEncoding Encoding = ReportEncoding::Auto;
   };
 
-  explicit HeadlessRun(Options options);
+  HeadlessRun(Options options, Progress& progress);
   ~HeadlessRun() override;
 
   // One whole run; the exit status of the program.
@@ -36,6 +42,8 @@ class HeadlessRun : public TReportProcessor {
   static constexpr const char* ProgramName = "zazovuvivi-render";
   // One line on standard error, under the program's name.
   static void Complain(const QString& text);
+  // How messages name a report given on the command line.
+  static QString DisplayName(const QString& report);
 
  protected:
   QString ReportFileName() const override { return Opts.Report; }
@@ -46,9 +54,12 @@ class HeadlessRun : public TReportProcessor {
 
  private:
   std::unique_ptr<PrintDevice> MakeDevice() const;
+  void ComplainAbout(const QString& text, bool aboutTheReport) const;
   // Reports how the run ended; the exit status.
   int StatusOf(const RunResult& result);
 
   Options Opts;
+  Progress& Shown;
   PrintSession* Session = nullptr;  // during Execute
+  TTextFile* Reading = nullptr;     // while the run has the report open
 };

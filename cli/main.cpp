@@ -1,8 +1,17 @@
 #include <QCommandLineParser>
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
 #include <cstdio>
+#include <iostream>
+#include <memory>
+#include <vector>
 
 #include "cli/HeadlessRun.h"
+#include "cli/Progress.h"
+#include "platform/devices/RecorderDevice.h"
 
 namespace {
 
@@ -26,24 +35,40 @@ void WriteOut(const QString& text) {
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
 }
 
+// -o names a folder when it ends in "/" or is an existing folder.
+bool IsFolder(const QString& output) {
+  return output.endsWith(QLatin1Char('/')) || QFileInfo(output).isDir();
+}
+
+// FOLDER/turn12.pdf for turn12.txt.
+QString PdfInFolder(const QString& folder, const QString& report) {
+  const QFileInfo info(report);
+  const QString stem = info.completeSuffix().isEmpty()
+                           ? info.fileName()
+                           : info.fileName().left(info.fileName().lastIndexOf(QLatin1Char('.')));
+  return QDir(folder).filePath(stem + QStringLiteral(".pdf"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Fonts need a GUI application; nothing is ever shown, so no display is needed either.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QtMessage);
-  QGuiApplication app(argc, argv);
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QCoreApplication::setApplicationName(QLatin1String(HeadlessRun::ProgramName));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZAZOVUVIVI_VERSION));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(
-      QStringLiteral("Prints a play-by-mail game report without the window program."));
+      QStringLiteral("Prints play-by-mail game reports without the window program."));
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
-  const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                  QStringLiteral("Write the printed document as PDF to <file>."),
-                                  QStringLiteral("file"));
+  const QCommandLineOption output(
+      {QStringLiteral("o"), QStringLiteral("output")},
+      QStringLiteral("Write the printed document as PDF to <file>; - is standard output. For "
+                     "several reports <file> is a folder (an existing one, or a name ending "
+                     "in /), which gets one PDF per report: a.txt gives a.pdf."),
+      QStringLiteral("file"));
   const QCommandLineOption printer({QStringLiteral("P"), QStringLiteral("printer")},
                                    QStringLiteral("Send the job to the print queue <name>."),
                                    QStringLiteral("name"));
@@ -54,18 +79,21 @@ int main(int argc, char** argv) {
                                  QStringLiteral("Paper size: a4 or letter (default a4)."),
                                  QStringLiteral("size"), QStringLiteral("a4"));
   const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                 QStringLiteral("Do not report the pages as they are printed."));
+                                 QStringLiteral("Do not show the progress of the run."));
   const QCommandLineOption encoding(
       QStringLiteral("encoding"),
-      QStringLiteral("How the report is read: auto (a MIME message, UTF-8 or code page 1252, told "
-                     "by the file), cp1252 (byte for byte) or utf-8 (default auto)."),
+      QStringLiteral("How the reports are read: auto (a MIME message, UTF-8 or code page 1252, "
+                     "told by the file), cp1252 (byte for byte) or utf-8 (default auto)."),
       QStringLiteral("name"), QStringLiteral("auto"));
   parser.addOptions({output, printer, trace, paper, encoding, quiet});
-  parser.addPositionalArgument(QStringLiteral("report"),
-                               QStringLiteral("The report file; - reads standard input."),
-                               QStringLiteral("REPORT"));
+  parser.addPositionalArgument(
+      QStringLiteral("report"),
+      QStringLiteral("The report files, printed one after another; - reads standard input."),
+      QStringLiteral("REPORT..."));
 
-  if (!parser.parse(QCoreApplication::arguments())) return UsageError(parser.errorText());
+  if (!parser.parse(arguments)) return UsageError(parser.errorText());
+  // Fonts come straight from their files and queues from libcups: no GUI application.
+  QCoreApplication app(argc, argv);
   if (parser.isSet(help)) {
     WriteOut(parser.helpText());
     return HeadlessRun::Printed;
@@ -97,9 +125,9 @@ int main(int argc, char** argv) {
 
   const QString paperName = parser.value(paper).toLower();
   if (paperName == QLatin1String("a4"))
-    options.Paper = QPageSize(QPageSize::A4);
+    options.Paper = PaperLayout::A4();
   else if (paperName == QLatin1String("letter"))
-    options.Paper = QPageSize(QPageSize::Letter);
+    options.Paper = PaperLayout::Letter();
   else
     return UsageError(QStringLiteral("Unknown paper size: %1").arg(parser.value(paper)));
 
@@ -114,10 +142,52 @@ int main(int argc, char** argv) {
     return UsageError(QStringLiteral("Unknown encoding: %1").arg(parser.value(encoding)));
 
   const QStringList reports = parser.positionalArguments();
-  if (reports.size() != 1) return UsageError(QStringLiteral("Give exactly one report file."));
-  options.Report = reports.constFirst();
-  options.Quiet = parser.isSet(quiet);
+  if (reports.isEmpty()) return UsageError(QStringLiteral("Give at least one report file."));
+  if (reports.count(QStringLiteral("-")) > 1)
+    return UsageError(QStringLiteral("Standard input can be read only once."));
+  const bool several = reports.size() > 1;
+  const bool intoFolder = options.Output == HeadlessRun::Target::Pdf &&
+                          options.Destination != QLatin1String("-") &&
+                          IsFolder(options.Destination);
+  if (several && options.Output == HeadlessRun::Target::Pdf && !intoFolder)
+    return UsageError(QStringLiteral("For several reports, -o must name a folder."));
+  std::vector<QString> destinations;
+  if (intoFolder) {
+    QSet<QString> taken;
+    for (const QString& report : reports) {
+      if (report == QLatin1String("-"))
+        return UsageError(
+            QStringLiteral("Standard input has no name to give its PDF in a folder."));
+      const QString pdf = PdfInFolder(options.Destination, report);
+      if (taken.contains(pdf))
+        return UsageError(QStringLiteral("Two reports would both be written to %1.").arg(pdf));
+      taken.insert(pdf);
+      destinations.push_back(pdf);
+    }
+    // A name ending in "/" is a folder the run may make.
+    if (!QDir().mkpath(options.Destination)) {
+      HeadlessRun::Complain(QStringLiteral("Cannot make the folder %1").arg(options.Destination));
+      return HeadlessRun::OutputFailed;
+    }
+  }
 
-  HeadlessRun run(std::move(options));
-  return run.Execute();
+  Progress progress(Progress::ForStandardError(parser.isSet(quiet)));
+  int worst = HeadlessRun::Printed;
+  for (qsizetype i = 0; i < reports.size(); ++i) {
+    HeadlessRun::Options one = options;
+    one.Report = reports[i];
+    // Reading failures always name the report; with several, every message does.
+    one.Name = reports[i].isEmpty() ? QString() : HeadlessRun::DisplayName(reports[i]);
+    one.NameEveryMessage = several;
+    if (intoFolder) one.Destination = destinations[size_t(i)];
+    if (several && options.Output == HeadlessRun::Target::Trace) {
+      std::cout << "report " << RecorderDevice::Quote(one.Name.toLocal8Bit().toStdString()) << '\n';
+    }
+    progress.StartReport(one.Name, several);
+    // Each run's print session starts from the engine of program start, so every document is
+    // the one a run of its own would make.
+    HeadlessRun run(std::move(one), progress);
+    worst = std::max(worst, run.Execute());
+  }
+  return worst;
 }

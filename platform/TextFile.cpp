@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -140,6 +141,14 @@ void TTextFile::Reset() {
   }
   Close();
   Open();
+}
+
+double TTextFile::ReadFraction() const {
+  struct stat st {};
+  if (Fd < 0 || ::fstat(Fd, &st) != 0 || st.st_size <= 0) return -1;
+  const off_t at = ::lseek(Fd, 0, SEEK_CUR);
+  if (at < 0) return -1;
+  return std::clamp(double(at - off_t(Len - Pos)) / double(st.st_size), 0.0, 1.0);
 }
 
 bool TTextFile::Fill() {

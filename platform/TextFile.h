@@ -28,6 +28,8 @@ class TTextFile {
   void Reset();
   void Close();
   bool IsOpen() const { return Fd >= 0; }
+  // How far reading has come through the file, from 0 to 1; negative when it cannot be told.
+  double ReadFraction() const;
 
   // The bytes as they stand, without the line rules, from where reading stands: the next block,
   // false at the end. For telling how the file is encoded; Reset before reading lines again.

@@ -4,7 +4,9 @@
 #   1. Google Benchmark (bench/zv_bench): interpreter and engine on the recorder in MB/s, long
 #      unbroken words (with their complexity fit), the text-file reader, decoding saved
 #      e-mails and UTF-8 text, PDF pages per second;
-#   2. bench/compare.sh: zazovuvivi-render -o against texttopdf, enscript and paps;
+#   2. bench/compare.sh: zazovuvivi-render -o against texttopdf, enscript and paps, and
+#      bench/renderer.sh: the sample PDF's size, start-up, a dozen real-sized reports one process
+#      each and in one run, a 1.5 MB report, peak memory;
 #   3. bench/startup.sh: time until the window program's main window shows under Xvfb;
 #   4. bench/memory.sh: peak memory of a 10 MB against a 100 MB report (a minute or two).
 #
@@ -43,6 +45,10 @@ echo "== Google Benchmark"
 echo
 echo "== zazovuvivi-render against other tools"
 RUNS=${RUNS:-5} bench/compare.sh "$BUILD_DIR"
+
+echo
+echo "== zazovuvivi-render: PDF size, start-up, real-sized reports, many in one run, memory"
+RUNS=${RUNS:-10} bench/renderer.sh "$BUILD_DIR"
 
 echo
 echo "== window program start-up"

@@ -25,6 +25,41 @@ const char* SidesName(QPrinter::DuplexMode duplex, QPageLayout::Orientation orie
   return orientation == QPageLayout::Landscape ? "two-sided-short-edge" : "two-sided-long-edge";
 }
 
+// The print system's name for a paper size.
+QByteArray MediaName(const QPageSize& paper) {
+  switch (paper.id()) {
+    case QPageSize::A3:
+      return "iso_a3_297x420mm";
+    case QPageSize::A4:
+      return "iso_a4_210x297mm";
+    case QPageSize::A5:
+      return "iso_a5_148x210mm";
+    case QPageSize::B5:
+      return "iso_b5_176x250mm";
+    case QPageSize::Letter:
+      return "na_letter_8.5x11in";
+    case QPageSize::Legal:
+      return "na_legal_8.5x14in";
+    case QPageSize::Executive:
+      return "na_executive_7.25x10.5in";
+    case QPageSize::Tabloid:
+      return "na_ledger_11x17in";
+    default: {
+      const QSizeF mm = paper.size(QPageSize::Millimeter);
+      return "custom_" + QByteArray::number(qRound(mm.width())) + "x" +
+             QByteArray::number(qRound(mm.height())) + "mm_" +
+             QByteArray::number(qRound(mm.width())) + "x" +
+             QByteArray::number(qRound(mm.height())) + "mm";
+    }
+  }
+}
+
+// The dialog's page as the devices take it: Qt's whole points for the paper and margins.
+PaperLayout PaperFor(const QPageLayout& layout) {
+  return {layout.fullRectPoints().size(), layout.margins(QPageLayout::Point),
+          MediaName(layout.pageSize()).toStdString()};
+}
+
 // The dialog's choices as CUPS job options; the paper goes with the layout.
 std::vector<QueueDevice::JobOption> JobOptions(const QPrinter& printer) {
   return {
@@ -38,7 +73,7 @@ std::vector<QueueDevice::JobOption> JobOptions(const QPrinter& printer) {
 std::unique_ptr<PrintDevice> DeviceForPrinter(const QPrinter& printer) {
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
     return std::make_unique<PdfDevice>(printer.outputFileName(),
-                                       QueueDevice::WithBorder(printer.pageLayout()));
-  return std::make_unique<QueueDevice>(printer.printerName(), printer.pageLayout(),
+                                       QueueDevice::WithBorder(PaperFor(printer.pageLayout())));
+  return std::make_unique<QueueDevice>(printer.printerName(), PaperFor(printer.pageLayout()),
                                        JobOptions(printer));
 }

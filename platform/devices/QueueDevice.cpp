@@ -1,12 +1,12 @@
 #include "platform/devices/QueueDevice.h"
 
-#include <cups/cups.h>
-
 #include <QTemporaryDir>
+#include <cmath>
 #include <utility>
 
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/devices/CupsLibrary.h"
 
 namespace {
 
@@ -19,11 +19,11 @@ class Destination {
   explicit Destination(const QString& name) {
     const QByteArray queue = name.section(QLatin1Char('/'), 0, 0).toUtf8();
     const QByteArray instance = name.section(QLatin1Char('/'), 1).toUtf8();
-    Dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
-                            instance.isEmpty() ? nullptr : instance.constData());
+    Dest = CupsLibrary::Get().GetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+                                           instance.isEmpty() ? nullptr : instance.constData());
   }
   ~Destination() {
-    if (Dest) cupsFreeDests(1, Dest);
+    if (Dest) CupsLibrary::Get().FreeDests(1, Dest);
   }
   Destination(const Destination&) = delete;
   Destination& operator=(const Destination&) = delete;
@@ -38,46 +38,24 @@ std::unique_ptr<Destination> RequireQueue(const QString& queue) {
   return destination;
 }
 
-QByteArray MediaName(const QPageSize& paper) {
-  switch (paper.id()) {
-    case QPageSize::A3:
-      return "iso_a3_297x420mm";
-    case QPageSize::A4:
-      return "iso_a4_210x297mm";
-    case QPageSize::A5:
-      return "iso_a5_148x210mm";
-    case QPageSize::B5:
-      return "iso_b5_176x250mm";
-    case QPageSize::Letter:
-      return "na_letter_8.5x11in";
-    case QPageSize::Legal:
-      return "na_legal_8.5x14in";
-    case QPageSize::Executive:
-      return "na_executive_7.25x10.5in";
-    case QPageSize::Tabloid:
-      return "na_ledger_11x17in";
-    default: {
-      const QSizeF mm = paper.size(QPageSize::Millimeter);
-      return "custom_" + QByteArray::number(qRound(mm.width())) + "x" +
-             QByteArray::number(qRound(mm.height())) + "mm_" +
-             QByteArray::number(qRound(mm.width())) + "x" +
-             QByteArray::number(qRound(mm.height())) + "mm";
-    }
-  }
-}
-
-// The queue's own unprintable margins for this paper, as its driver describes them.
-QPageLayout QueueLayout(const QString& queue, const QPageSize& paper) {
+// The queue's own unprintable margins for this paper, as its driver describes them; none when
+// it does not say.
+QMarginsF QueueMargins(const QString& queue, const std::string& media) {
   const std::unique_ptr<Destination> destination = RequireQueue(queue);
   QMarginsF margins;
-  if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, destination->Dest)) {
+  if (cups_dinfo_t* info = CupsLibrary::Get().CopyDestInfo(CUPS_HTTP_DEFAULT, destination->Dest)) {
     cups_size_t size{};
-    if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, destination->Dest, info,
-                               MediaName(paper).constData(), CUPS_MEDIA_FLAGS_DEFAULT, &size))
-      margins = QMarginsF(size.left, size.top, size.right, size.bottom) / 100.0;  // mm
-    cupsFreeDestInfo(info);
+    if (CupsLibrary::Get().GetDestMediaByName(CUPS_HTTP_DEFAULT, destination->Dest, info,
+                                              media.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+      // Hundredths of a millimetre to points, rounded up to hundredths as Qt's page layout
+      // does for a print dialog's margins.
+      const auto points = [](int v) { return std::ceil(v * 72.0 / 25.4) / 100.0; };
+      margins =
+          QMarginsF(points(size.left), points(size.top), points(size.right), points(size.bottom));
+    }
+    CupsLibrary::Get().FreeDestInfo(info);
   }
-  return QPageLayout(paper, QPageLayout::Portrait, margins, QPageLayout::Millimeter, QMarginsF());
+  return margins;
 }
 
 // The options of a CUPS option list, freed however the submission ends.
@@ -86,9 +64,11 @@ class Options {
   Options() = default;
   Options(const Options&) = delete;
   Options& operator=(const Options&) = delete;
-  ~Options() { cupsFreeOptions(Count, List); }
+  ~Options() {
+    if (List) CupsLibrary::Get().FreeOptions(Count, List);
+  }
   void Add(const char* name, const char* value) {
-    Count = cupsAddOption(name, value, Count, &List);
+    Count = CupsLibrary::Get().AddOption(name, value, Count, &List);
   }
   int Count = 0;
   cups_option_t* List = nullptr;
@@ -96,25 +76,21 @@ class Options {
 
 }  // namespace
 
-QueueDevice::QueueDevice(QString queue, const QPageLayout& layout,
-                         std::vector<JobOption> jobOptions)
+QueueDevice::QueueDevice(QString queue, const PaperLayout& paper, std::vector<JobOption> jobOptions)
     : Name(std::move(queue)),
       JobOptions(std::move(jobOptions)),
-      Layout(WithBorder(layout)),
-      Pages(QString(), Layout) {
+      Paper(WithBorder(paper)),
+      Pages(QString(), Paper) {
   RequireQueue(Name);
 }
 
-QueueDevice::QueueDevice(const QString& queue, const QPageSize& paper)
-    : QueueDevice(queue, QueueLayout(queue, paper), {}) {}
+QueueDevice::QueueDevice(const QString& queue, const PaperLayout& paper)
+    : QueueDevice(queue, PaperLayout{paper.Paper, QueueMargins(queue, paper.Media), paper.Media},
+                  {}) {}
 
-QPageLayout QueueDevice::WithBorder(QPageLayout layout) {
-  if (layout.margins(QPageLayout::Point).isNull()) {
-    layout.setMinimumMargins(QMarginsF());
-    layout.setUnits(QPageLayout::Point);
-    layout.setMargins(PdfDevice::DefaultInset());
-  }
-  return layout;
+PaperLayout QueueDevice::WithBorder(PaperLayout paper) {
+  if (paper.Inset.isNull()) paper.Inset = PaperLayout::DefaultInset();
+  return paper;
 }
 
 QueueDevice::~QueueDevice() { AbortDoc(); }
@@ -151,11 +127,11 @@ void QueueDevice::Submit(const QString& pdfFile) const {
       options.Add(destination.Dest->options[i].name, destination.Dest->options[i].value);
   }
   for (const auto& [name, value] : JobOptions) options.Add(name.c_str(), value.c_str());
-  options.Add("media", MediaName(Layout.pageSize()).constData());
-  const int job =
-      cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), pdfFile.toUtf8().constData(),
-                     Cp1252ToQString(Title).toUtf8().constData(), options.Count, options.List);
+  if (!Paper.Media.empty()) options.Add("media", Paper.Media.c_str());
+  const int job = CupsLibrary::Get().PrintFile2(
+      CUPS_HTTP_DEFAULT, queue.constData(), pdfFile.toUtf8().constData(),
+      Cp1252ToQString(Title).toUtf8().constData(), options.Count, options.List);
   if (job == 0)
     throw EPrinter("The printer " + Utf8(Name) +
-                   " did not accept the job: " + cupsLastErrorString());
+                   " did not accept the job: " + CupsLibrary::Get().LastErrorString());
 }

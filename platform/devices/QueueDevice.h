@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPageLayout>
-#include <QPageSize>
 #include <QString>
 #include <memory>
 #include <string>
@@ -15,7 +13,8 @@ class QTemporaryDir;
 
 // A CUPS print queue. The job is drawn into a temporary PDF by the same code as a PDF file and
 // handed to CUPS at the end, so a job the print system refuses is reported as an error instead
-// of vanishing; nothing is sent for an aborted job.
+// of vanishing; nothing is sent for an aborted job. Needs no GUI library: the queue and its
+// margins come from libcups.
 class QueueDevice : public PrintDevice {
  public:
   // A CUPS option (name, value) the job carries over the queue's saved defaults.
@@ -23,16 +22,17 @@ class QueueDevice : public PrintDevice {
 
   // A queue chosen in the print dialog, with its paper, orientation and margins, and the
   // dialog's other choices as job options.
-  QueueDevice(QString queue, const QPageLayout& layout, std::vector<JobOption> jobOptions);
-  // A queue named on the command line; its own defaults for everything but the paper.
-  QueueDevice(const QString& queue, const QPageSize& paper);
+  QueueDevice(QString queue, const PaperLayout& paper, std::vector<JobOption> jobOptions);
+  // A queue named on the command line: the queue's own margins for the paper, its own defaults
+  // for everything else.
+  QueueDevice(const QString& queue, const PaperLayout& paper);
   ~QueueDevice() override;
 
   const QString& Queue() const { return Name; }
 
   // A layout that reports no unprintable border gets the one a PDF has, so both lay out the
   // same page.
-  static QPageLayout WithBorder(QPageLayout layout);
+  static PaperLayout WithBorder(PaperLayout paper);
 
   int32_t PageWidth() const override { return Pages.PageWidth(); }
   int32_t PageHeight() const override { return Pages.PageHeight(); }
@@ -51,7 +51,7 @@ class QueueDevice : public PrintDevice {
 
   QString Name;
   std::vector<JobOption> JobOptions;
-  QPageLayout Layout;
+  PaperLayout Paper;
   std::string Title;
   PdfDevice Pages;
   std::unique_ptr<QTemporaryDir> Spool;

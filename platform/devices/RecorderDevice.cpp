@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/Errors.h"
+#include "platform/Hex.h"
 
 namespace {
 // Numbers the same whatever locale the stream carries.
@@ -111,15 +112,14 @@ void RecorderDevice::AppendNumber(std::string& to, int32_t value) {
 }
 
 void RecorderDevice::AppendQuoted(std::string& to, std::string_view bytes) {
-  static constexpr char Hex[] = "0123456789abcdef";
   to += '"';
   for (unsigned char c : bytes) {
     if (c == '"' || c == '\\') {
       to += '\\';
       to += static_cast<char>(c);
     } else if (c < 0x20 || c > 0x7E) {
-      const char escape[4] = {'\\', 'x', Hex[c >> 4], Hex[c & 15]};
-      to.append(escape, 4);
+      to += "\\x";
+      AppendHex(to, c, 2, false);
     } else {
       to += static_cast<char>(c);
     }

@@ -8,6 +8,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/Hex.h"
+
 namespace {
 
 // Large enough that the file sees few, big writes.
@@ -32,6 +34,11 @@ PdfText& PdfText::operator<<(double v) {
     Bytes.append(digits, end);
   else
     Bytes.push_back('0');  // beyond any size a page has
+  return *this;
+}
+
+PdfText& PdfText::AppendHex16(uint16_t v) {
+  AppendHex(Bytes, v, 4, true);
   return *this;
 }
 
@@ -61,11 +68,17 @@ void PdfText::AppendTextString(const QString& text) {
     Bytes.push_back(')');
     return;
   }
-  static constexpr char Hex[] = "0123456789ABCDEF";
   Bytes.append("<FEFF");
-  for (const QChar c : text)
-    for (int shift = 12; shift >= 0; shift -= 4) Bytes.push_back(Hex[(c.unicode() >> shift) & 15]);
+  for (const QChar c : text) AppendHex16(c.unicode());
   Bytes.push_back('>');
+}
+
+std::string PdfNameChars(std::string_view name) {
+  std::string kept;
+  for (const char c : name)
+    if (c > ' ' && c < 0x7F && std::string_view("()<>[]{}/%#").find(c) == std::string_view::npos)
+      kept.push_back(c);
+  return kept;
 }
 
 std::string PdfDeflate(std::string_view data, int level) {

@@ -23,6 +23,8 @@ class PdfText {
   PdfText& operator<<(int32_t n) { return *this << int64_t(n); }
   // Shortest form that reads back as the same double, so widths and positions stay exact.
   PdfText& operator<<(double v);
+  // Four hex digits, as a glyph id or a UTF-16 unit shows inside < >.
+  PdfText& AppendHex16(uint16_t v);
   // The bytes inside ( ), escaped; the parentheses are the caller's.
   void AppendEscaped(std::string_view bytes);
   // A text string for the document information: plain when ASCII, else UTF-16BE with a BOM.
@@ -59,6 +61,9 @@ class PdfWriter {
   std::vector<int64_t> Offsets;  // by object number - 1; -1 until written
   QString Failure;
 };
+
+// The characters of a name that a PDF name holds without escapes; the others are left out.
+std::string PdfNameChars(std::string_view name);
 
 // zlib-format data, as /FlateDecode reads it.
 std::string PdfDeflate(std::string_view data, int level);

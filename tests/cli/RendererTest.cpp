@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -53,7 +54,11 @@ TEST_F(Renderer, UsageErrorsExitWith2) {
       {QStringLiteral("--trace"), QStringLiteral("--bogus"), report},
       {QStringLiteral("--trace"), QStringLiteral("--paper"), QStringLiteral("a5"), report},
       {QStringLiteral("--trace"), QStringLiteral("--encoding"), QStringLiteral("latin9"), report},
-      {QStringLiteral("--trace"), report, report},
+      {QStringLiteral("-o"), Dir.filePath("x.pdf"), report, report},
+      {QStringLiteral("-o"), QStringLiteral("-"), report, report},
+      {QStringLiteral("--trace"), QStringLiteral("-"), QStringLiteral("-")},
+      {QStringLiteral("-o"), Dir.filePath("out/"), QStringLiteral("-")},
+      {QStringLiteral("-o"), Dir.filePath("out/"), report, Dir.filePath("sub/report.txt")},
       {QStringLiteral("-o")},
   };
   for (const auto& arguments : cases) {
@@ -64,6 +69,7 @@ TEST_F(Renderer, UsageErrorsExitWith2) {
     EXPECT_TRUE(result.Out.isEmpty());
   }
   EXPECT_EQ(FilesLeft(), QStringList{"report.txt"});
+  EXPECT_FALSE(QDir(Dir.filePath("out")).exists());
 }
 
 TEST_F(Renderer, HelpAndVersionSucceed) {
@@ -82,12 +88,15 @@ TEST_F(Renderer, RefusedReportsExitWith1AndTheWindowsMessage) {
     QString Report;
     QByteArray Message;
   } cases[] = {
-      {"missing file", Dir.filePath("missing.txt"), "zazovuvivi-render: File not found.\n"},
+      {"missing file", Dir.filePath("missing.txt"),
+       "zazovuvivi-render: " + Dir.filePath("missing.txt").toUtf8() + ": File not found.\n"},
       {"missing folder", Dir.filePath("nowhere/report.txt"),
-       "zazovuvivi-render: Invalid filename.\n"},
+       "zazovuvivi-render: " + Dir.filePath("nowhere/report.txt").toUtf8() +
+           ": Invalid filename.\n"},
       {"no marker line", Write("From: gm\r\nno marker here\r\n", "plain.txt"),
-       "zazovuvivi-render: I'm sorry but the file you have selected appears to be corrupt.  "
-       "Please contact your GM to get a new copy of the item.\n"},
+       "zazovuvivi-render: " + Dir.filePath("plain.txt").toUtf8() +
+           ": I'm sorry but the file you have selected appears to be corrupt.  "
+           "Please contact your GM to get a new copy of the item.\n"},
       {"empty name", QString(), "zazovuvivi-render: You have not assigned a filename!\n"},
   };
   for (const auto& c : cases) {
@@ -204,9 +213,9 @@ TEST_F(Renderer, MailReportsReadAsTheEncodingSays) {
   const QString pdf = Dir.filePath(QStringLiteral("out.pdf"));
   const Result html = Render({QStringLiteral("-o"), pdf, MailFixture("html-only.eml")});
   EXPECT_EQ(html.ExitCode, 1);
-  EXPECT_EQ(html.Err,
-            "zazovuvivi-render: This e-mail has no plain-text part. Ask your GM to send the report "
-            "as plain text.\n");
+  EXPECT_EQ(html.Err, "zazovuvivi-render: " + MailFixture("html-only.eml").toUtf8() +
+                          ": This e-mail has no plain-text part. Ask your GM to send the report "
+                          "as plain text.\n");
   EXPECT_TRUE(FilesLeft().isEmpty());
 }
 
@@ -228,6 +237,72 @@ TEST_F(Renderer, InterruptedRunLeavesNoFile) {
   ASSERT_TRUE(process.waitForFinished(60000));
   EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
   EXPECT_EQ(FilesLeft(), QStringList{"report.txt"});
+}
+
+QByteArray ReadAll(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Several reports in one run: each PDF is the document a run of its own makes, a refused report
+// is named and does not stop the others, and the exit status is the worst of them.
+TEST_F(Renderer, SeveralReportsIntoAFolder) {
+  const QString first = Write(ReadAll(Sample()), QStringLiteral("turn27.txt"));
+  const QString refused = Write("no marker here\r\n", QStringLiteral("turn12.txt"));
+  const QString last = Write("x <STARTREP>\r\nA short one.\r\n", QStringLiteral("short.rep"));
+  const QString folder = Dir.filePath(QStringLiteral("pdfs/"));
+  const Result result = Render({QStringLiteral("-o"), folder, first, refused, last});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_TRUE(result.Out.isEmpty());
+  EXPECT_TRUE(result.Err.contains("zazovuvivi-render: " + refused.toUtf8() + ": I'm sorry"))
+      << result.Err.toStdString();
+  EXPECT_TRUE(
+      result.Err.contains("zazovuvivi-render: " + first.toUtf8() + ": Printing Page 2...\n"))
+      << result.Err.toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+            (QStringList{QStringLiteral("short.pdf"), QStringLiteral("turn27.pdf")}));
+
+  for (const QString& report : {first, last}) {
+    const QString alone = Dir.filePath(QStringLiteral("alone.pdf"));
+    ASSERT_EQ(Render({QStringLiteral("-q"), QStringLiteral("-o"), alone, report}).ExitCode, 0);
+    const QString stem = QFileInfo(report).completeBaseName();
+    EXPECT_EQ(ReadAll(QDir(folder).filePath(stem + QStringLiteral(".pdf"))), ReadAll(alone))
+        << stem.toStdString();
+  }
+
+  // A PDF that cannot be written is worse than a refused report.
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("blocked.pdf")));
+  const QString blocked = Write("x <STARTREP>\r\nBlocked.\r\n", QStringLiteral("blocked.txt"));
+  const Result worse =
+      Render({QStringLiteral("-q"), QStringLiteral("-o"), folder, refused, blocked});
+  EXPECT_EQ(worse.ExitCode, 3);
+  EXPECT_TRUE(
+      worse.Err.contains("zazovuvivi-render: " + blocked.toUtf8() + ": Cannot write the PDF file"))
+      << worse.Err.toStdString();
+}
+
+// The engine keeps margins, underline and box drawing between jobs; a report must not inherit
+// them from the one before it in the same run.
+TEST_F(Renderer, SeveralTracesAreSeparatedAndIndependent) {
+  const QString open = Write("x <STARTREP>\r\n<U><BX>open+ended\r\n", QStringLiteral("a.txt"));
+  const QString plain = Write("x <STARTREP>\r\nplain words+here\r\n", QStringLiteral("b.txt"));
+  const Result both = Render({QStringLiteral("-q"), QStringLiteral("--trace"), open, plain});
+  ASSERT_EQ(both.ExitCode, 0) << both.Err.toStdString();
+  const Result first = Render({QStringLiteral("-q"), QStringLiteral("--trace"), open});
+  const Result second = Render({QStringLiteral("-q"), QStringLiteral("--trace"), plain});
+  EXPECT_EQ(both.Out, "report \"" + open.toUtf8() + "\"\n" + first.Out + "report \"" +
+                          plain.toUtf8() + "\"\n" + second.Out);
+}
+
+TEST_F(Renderer, DashWritesThePdfToStandardOutput) {
+  const QString file = Dir.filePath(QStringLiteral("sample.pdf"));
+  ASSERT_EQ(Render({QStringLiteral("-q"), QStringLiteral("-o"), file, Sample()}).ExitCode, 0);
+  const Result piped =
+      Render({QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("-"), Sample()});
+  EXPECT_EQ(piped.ExitCode, 0) << piped.Err.toStdString();
+  EXPECT_TRUE(piped.Err.isEmpty());
+  EXPECT_EQ(piped.Out, ReadAll(file));
+  EXPECT_FALSE(QFile::exists(QStringLiteral("-")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -328,9 +329,44 @@ TEST(PdfDeviceOutput, UnderlineSpansTheRunBelowTheBaseline) {
   EXPECT_LT(DarkPixelsInRow(file, 1, 2000 + stroke, 1000, 1000 + width), width / 2);
 }
 
+// Only the glyphs shown are embedded, whichever page shows them, and each keeps its outline.
+TEST(PdfDeviceOutput, FontsHoldJustTheGlyphsShown) {
+  for (const char* tool : {"pdftoppm", "pdffonts"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      GTEST_SKIP() << tool << " is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("subset.pdf"));
+  PdfDevice device(file);
+  const FontSpec regular = Courier(10), bold = Courier(10, fsBold);
+  const FontMetrics m = device.Metrics(regular);
+  const std::vector<std::pair<FontSpec, std::string>> runs = {
+      {regular, "MWQ"}, {bold, "MWQ"}, {regular, "\x80\xA3@"}};
+  device.BeginDoc("Subset");
+  device.TextOut(runs[0].first, m, 1000, 1000, runs[0].second);
+  device.TextOut(runs[1].first, m, 1000, 2000, runs[1].second);
+  device.NewPage();
+  device.TextOut(runs[2].first, m, 1000, 1000, runs[2].second);
+  device.EndDoc();
+
+  // A whole face is over 100 KB even compressed.
+  EXPECT_LT(QFileInfo(file).size(), 20000);
+  const ToolRun fonts = RunTool(QStringLiteral("pdffonts"), {file});
+  EXPECT_EQ(fonts.Out.count(QRegularExpression(QStringLiteral("Identity-H +yes +yes +yes"))), 2)
+      << fonts.Out.toStdString();
+  // Just above the baseline every one of these glyphs has ink.
+  const int row = m.Ascent - 8;
+  for (const auto& [page, y] : {std::pair{1, 1000}, {1, 2000}, {2, 1000}})
+    for (int k = 0; k < 3; ++k) {
+      const int x = 1000 + k * m.Advance['M'];
+      EXPECT_GT(DarkPixelsInRow(file, page, y + row, x, x + m.Advance['M']), 0)
+          << "page " << page << ", y " << y << ", glyph " << k;
+    }
+}
+
 TEST(PdfDeviceOutput, PageSizeIsThePaperLessTheInset) {
   PdfDevice a4(QStringLiteral("a4.pdf"));
-  PdfDevice letter(QStringLiteral("letter.pdf"), QPageSize(QPageSize::Letter));
+  PdfDevice letter(QStringLiteral("letter.pdf"), PaperLayout::Letter());
   // 595 x 842 pt and 612 x 792 pt, less 100 units each side.
   EXPECT_EQ(a4.PageWidth(), 4758);
   EXPECT_NEAR(a4.PageHeight(), 6817, 1);

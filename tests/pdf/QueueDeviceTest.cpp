@@ -23,7 +23,7 @@ TEST(QueueDevice, UnknownQueueIsRefusedBeforeAnythingIsDrawn) {
       {QString(), "No printer was chosen"}};
   for (const Row& row : rows) {
     try {
-      QueueDevice device(row.Queue, QPageSize(QPageSize::A4));
+      QueueDevice device(row.Queue, PaperLayout::A4());
       ADD_FAILURE() << "queue '" << row.Queue.toStdString() << "' was accepted";
     } catch (const EPrinter& e) {
       EXPECT_EQ(e.what(), row.Message);
@@ -49,7 +49,7 @@ TEST(QueueDevice, SubmitsOnePageToATestQueue) {
   if (QPrinterInfo::printerInfo(queue).isNull())
     GTEST_SKIP() << "no reachable CUPS queue " << queue.toStdString()
                  << " (set ZV_TEST_QUEUE to a queue that may receive a page)";
-  QueueDevice device(queue, QPageSize(QPageSize::A4));
+  QueueDevice device(queue, PaperLayout::A4());
   EXPECT_GT(device.PageWidth(), 0);
   device.BeginDoc("zazovuvivi queue test");
   const FontSpec font{"Courier New", 10, {}};

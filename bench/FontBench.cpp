@@ -1,0 +1,54 @@
+// The fixed costs of a PDF run that lie in its fonts, each on its own: fontconfig setting itself
+// up and matching "Courier New" (once per process), and a face's program subset and compressed
+// (once per document).
+
+#include <benchmark/benchmark.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/pdf/PdfWriter.h"
+#include "platform/pdf/TrueTypeFont.h"
+
+namespace {
+
+void BM_FontconfigSetUp(benchmark::State& state) {
+  for (auto _ : state) {
+    FcFini();
+    FcInit();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Courier New"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+    benchmark::DoNotOptimize(found);
+    if (found) FcPatternDestroy(found);
+    FcPatternDestroy(pattern);
+  }
+  state.SetLabel("per process");
+}
+BENCHMARK(BM_FontconfigSetUp)->Unit(benchmark::kMillisecond);
+
+// A one-line report's glyphs, and every printable character of the code page.
+void BM_SubsetAndCompress(benchmark::State& state) {
+  const auto font = TrueTypeFont::Find("Courier New", false);
+  const std::string shown = state.range(0) == 0 ? std::string("Report One line.") : [] {
+    std::string all;
+    for (int b = 0x20; b < 0x100; ++b) all.push_back(char(b));
+    return all;
+  }();
+  std::vector<uint16_t> glyphs{0};
+  for (const char c : shown) glyphs.push_back(font->Glyphs()[uint8_t(c)]);
+  std::sort(glyphs.begin(), glyphs.end());
+  glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+  size_t bytes = 0;
+  for (auto _ : state) bytes = PdfDeflate(font->Subset(glyphs), 6).size();
+  state.counters["glyphs"] = double(glyphs.size());
+  state.counters["bytes"] = double(bytes);
+  state.SetLabel("per face and document");
+}
+BENCHMARK(BM_SubsetAndCompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+class PdfWriter;
+class TrueTypeFont;
+
+// One TrueType face as a composite font of one document: a Type0 font shown by glyph id
+// (Identity-H), its CIDFontType2 with the widths of the glyphs shown, the descriptor, the font
+// program cut to those glyphs, and a ToUnicode map back to the code page's characters. A simple
+// TrueType font comes back from a print system's trip through PostScript with some glyphs as
+// bitmaps; one font for every size of a face keeps fonts of one name from clashing there.
+class PdfFont {
+ public:
+  explicit PdfFont(std::shared_ptr<const TrueTypeFont> face);
+
+  // The code-page bytes the document shows in this font.
+  void Show(std::string_view bytes) {
+    for (const char c : bytes) Used[uint8_t(c)] = true;
+  }
+  // The Type0 font as object `id`, then its parts; the program is subset and compressed here,
+  // once for the document.
+  void Write(PdfWriter& out, int id) const;
+
+ private:
+  std::shared_ptr<const TrueTypeFont> Face;
+  std::array<bool, 256> Used{};
+};

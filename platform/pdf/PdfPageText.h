@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/pdf/PdfWriter.h"
+
+// One page's content stream: every run of text in one text object, one show operator per run,
+// then the underline strokes, which a text object cannot hold. Positions are device units from
+// the printable area's top-left, y downwards; the stream's matrix turns them into points.
+class PdfPageText {
+ public:
+  // left, top: the printable area's top-left corner in points from the paper's bottom-left.
+  void Begin(double left, double top);
+  // Font resource /F<number> at an em of `em` device units, with the character spacing that
+  // turns the font's own advances into ours.
+  void SelectFont(int number, int em, double charSpacing);
+  // One run as glyph ids, its baseline starting at (x, baseline). Where `shifts` is not empty,
+  // each glyph is followed by its shift, in thousandths of an em against the pen (as TJ
+  // reads it); 0 is none.
+  void Show(int64_t x, int64_t baseline, std::span<const uint16_t> glyphs,
+            std::span<const double> shifts);
+  void Underline(int64_t x, double top, int64_t width, double thickness);
+  // The finished stream; the next page begins afresh.
+  std::string End();
+
+ private:
+  PdfText Text;
+  PdfText Strokes;
+  int64_t LineX = 0, LineY = 0;  // origin of the text line matrix
+};

@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils xclip openbox tesseract-ocr tesseract-ocr-eng imagemagick librsvg2-bin
   poppler-utils appstream desktop-file-utils groff-base man-db
   enscript paps cups-filters hyperfine time
+  debhelper devscripts lintian fakeroot
 )
 
 missing=()

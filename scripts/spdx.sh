@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Gives every source file of the tree its licence line, SPDX-License-Identifier: GPL-3.0-or-later,
-# in the comment form of its kind, after any line that has to stay first (#!, <?xml, '\").
+# in the comment form of its kind, after any line that has to stay first (#!, <?xml, '\"); an
+# AppStream record gets the licence of its metadata.
 #   scripts/spdx.sh            adds the line where it is missing and names each file it changed
 #   scripts/spdx.sh --check    names each source file without it; exits 1 if there is one
 # Data whose bytes matter (fuzz corpora, the sample report, pictures, RTF documents, test
@@ -44,14 +45,22 @@ kind_of() {
   esac
 }
 
-has_line() { head -n 10 "$1" | grep -q "SPDX-License-Identifier:"; }
+# The line itself, in any comment form, among the first lines; not a mention of it in a text.
+has_line() { head -n 10 "$1" | grep -Eq '^[^[:alnum:]]*SPDX-License-Identifier: [[:alnum:]]'; }
 
-# Inserts the line, keeping the file's own inode and mode.
+# Inserts the line, keeping the file's own inode and mode. An AppStream record's data is under
+# the licence it names itself, not the program's.
 add_line() {
-  local f=$1 form=$2 line keep=0 first tmp
+  local f=$1 form=$2 id=$ID line keep=0 first tmp meta
+  case $f in
+    *.metainfo.xml | *.appdata.xml)
+      meta=$(sed -n 's:.*<metadata_license>\(.*\)</metadata_license>.*:\1:p' "$f" | head -n 1)
+      [ -z "$meta" ] || id="SPDX-License-Identifier: $meta"
+      ;;
+  esac
   case $form in
-    '<!--') line="<!-- $ID -->" ;;
-    *) line="$form $ID" ;;
+    '<!--') line="<!-- $id -->" ;;
+    *) line="$form $id" ;;
   esac
   IFS= read -r first <"$f" || true
   case $form:$first in
@@ -71,29 +80,32 @@ list_files() {
   fi
 }
 
-lacking=0
-while IFS= read -r -d '' f; do
-  [ -f "$f" ] && [ -s "$f" ] || continue
-  form=$(kind_of "$f")
-  case $form in
-    data) continue ;;
-    unknown)
-      echo "spdx: no comment form known for $f; left alone (add its kind to $0)" >&2
-      continue
-      ;;
-  esac
-  has_line "$f" && continue
-  if ((check)); then
-    echo "$f"
-    lacking=$((lacking + 1))
-  else
-    add_line "$f" "$form"
-    echo "spdx: $f"
-  fi
-done < <(list_files)
+# All in one function, so that bash has read the whole of it before this very file changes.
+main() {
+  lacking=0
+  while IFS= read -r -d '' f; do
+    [ -f "$f" ] && [ -s "$f" ] || continue
+    form=$(kind_of "$f")
+    case $form in
+      data) continue ;;
+      unknown)
+        echo "spdx: no comment form known for $f; left alone (add its kind to $0)" >&2
+        continue
+        ;;
+    esac
+    has_line "$f" && continue
+    if ((check)); then
+      echo "$f"
+      lacking=$((lacking + 1))
+    else
+      add_line "$f" "$form"
+      echo "spdx: $f"
+    fi
+  done < <(list_files)
 
-if ((check && lacking)); then
-  echo "spdx: $lacking source files lack the line \"$ID\"; scripts/spdx.sh adds it" >&2
-  exit 1
-fi
-exit 0
+  if ((check && lacking)); then
+    echo "spdx: $lacking source files lack the line \"$ID\"; scripts/spdx.sh adds it" >&2
+    exit 1
+  fi
+}
+main "$@"; exit $?

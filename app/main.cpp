@@ -5,7 +5,7 @@
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
-#include "platform/Application.h"
+#include "platform/shell/Application.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

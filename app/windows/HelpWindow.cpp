@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/Application.h"
-#include "platform/RichEdit.h"
+#include "platform/shell/Application.h"
+#include "platform/shell/RichEdit.h"
 
 THelpWindow::THelpWindow(const QString& caption, TabOrder order, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

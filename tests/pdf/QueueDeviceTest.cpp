@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "platform/Errors.h"
-#include "platform/QueueDevice.h"
+#include "platform/devices/QueueDevice.h"
 
 namespace {
 

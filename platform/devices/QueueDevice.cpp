@@ -1,4 +1,4 @@
-#include "platform/QueueDevice.h"
+#include "platform/devices/QueueDevice.h"
 
 #include <cups/cups.h>
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/PdfDevice.h"
 #include "platform/PrintDevice.h"
+#include "platform/devices/PdfDevice.h"
 
 class QTemporaryDir;
 

@@ -4,10 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+scripts/setup.sh -DZAZOVUVIVI_WERROR=ON
 # Every source file names its licence.
 scripts/spdx.sh --check
-
-scripts/setup.sh -DZAZOVUVIVI_WERROR=ON
 
 # A real CUPS scheduler with the PDF queue "zazovuvivi-pdf" as the default destination, for the
 # print-queue tests and the end-to-end level. Starting it takes root, as CI has.

@@ -66,6 +66,12 @@ fi
 desktop=/usr/share/applications/zazovuvivi.desktop
 out=$(desktop-file-validate "$desktop" 2>&1 | grep -v ': hint: ' || true)
 [ -z "$out" ] || fail "desktop-file-validate $desktop: $out"
+# The validator accepts any TryExec, yet a menu hides the entry when it names no program.
+program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+tryexec=$(sed -n 's/^TryExec=//p' "$desktop")
+for p in "$program" ${tryexec:+"$tryexec"}; do
+  [ "$(command -v "$p")" = /usr/bin/zazovuvivi ] || fail "the menu entry's '$p' is not the installed program"
+done
 metainfo=/usr/share/metainfo/org.zazovuvivi.zazovuvivi.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
   fail "appstreamcli validate $metainfo: $(cat "$work/appstream.log")"

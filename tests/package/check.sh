@@ -35,7 +35,7 @@ before=$work/usr-before
 after=$work/usr-after
 installed=0
 cleanup() {
-  stop_display
+  set +e
   if ((installed)); then "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 purge -y -q zazovuvivi >/dev/null 2>&1 || true; fi
   rm -rf "$work"
 }
@@ -95,7 +95,8 @@ fi
 # user's configuration folder: $XDG_CONFIG_HOME/zazovuvivi, or ~/.config/zazovuvivi without it.
 settings_case() {
   local how=$1 home=$work/home-$1 folder
-  trap stop_display EXIT
+  # Without set +e, a killed program's status would end stop_display before Xvfb goes.
+  trap 'set +e; stop_display' EXIT
   mkdir -p "$home"
   start_display
   if [ "$how" = xdg ]; then

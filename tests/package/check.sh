@@ -48,6 +48,11 @@ say "apt-get install ./$deb"
 installed=1
 dpkg-query -L zazovuvivi | sort >"$work/package-files"
 
+# The package's version is the program's own.
+shown=$(env -u DISPLAY /usr/bin/zazovuvivi-render --version 2>&1 || true)
+[ "$shown" = "zazovuvivi-render $version" ] ||
+  fail "the package is version $version, the installed renderer says '$shown'"
+
 # The renderer, from its installed place, prints the installed sample without any display.
 sample=/usr/share/doc/zazovuvivi/examples/sample-report.txt
 if [ -f "$sample" ]; then

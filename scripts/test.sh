@@ -9,6 +9,8 @@ SETUP_PACKAGES_ONLY=1 scripts/setup.sh
 scripts/format.sh --check
 
 scripts/setup.sh -DZAZOVUVIVI_WERROR=ON
+# Every source file names its licence.
+scripts/spdx.sh --check
 
 # A real CUPS scheduler with the PDF queue "zazovuvivi-pdf" as the default destination, for the
 # print-queue tests and the end-to-end level. Starting it takes root, as CI has.
@@ -23,6 +25,12 @@ ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
 
 # End to end: the window program under Xvfb, driven with xdotool, printing through CUPS.
 tests/e2e/run.sh
+
+# The Debian package: built (its build runs the unit tests once more), lintian-clean, installed,
+# used, removed without a trace.
+if [ "${SKIP_PACKAGE:-0}" != 1 ]; then
+  tests/package/check.sh
+fi
 
 # The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch DESTDIR and checks that a desktop would find a complete,
-# valid program there: both executables, the menu entry, the icons, the AppStream record, the
-# manual page and the shared settings folder.
+# valid program there: both executables, the menu entry, the icons, the AppStream record and
+# the manual pages; and no settings folder, which each user gets in their own home.
 # Usage: install-check.sh BUILD_DIR PREFIX BINDIR DATADIR MANDIR SETTINGS_DIR
 set -euo pipefail
 build=$1 prefix=$2 bindir=$3 datadir=$4 mandir=$5 settings=$6
@@ -53,19 +53,19 @@ else
   fail "no AppStream metainfo file under $share/metainfo"
 fi
 
-page=$man/man1/zazovuvivi-render.1
-if [ -f "$page" ]; then
-  warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
-  [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
-else
-  fail "$page missing"
-fi
+for exe in zazovuvivi zazovuvivi-render; do
+  page=$man/man1/$exe.1
+  if [ -f "$page" ]; then
+    warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
+    [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
+  else
+    fail "$page missing"
+  fi
+done
 
-dir=$(under "$settings")
-if [ -d "$dir" ]; then
-  [ "$(stat -c %a "$dir")" = 777 ] || fail "$dir is not writable by every user"
-else
-  fail "settings folder $dir missing"
+if [ -n "$settings" ]; then
+  dir=$(under "$settings")
+  [ ! -e "$dir" ] || fail "installing made the settings folder $dir"
 fi
 
 ((failures == 0)) || exit 1

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -16,7 +17,8 @@
 struct TOpenDialog {
   QString FileName = QStringLiteral("*");
   QString Filter = QStringLiteral("None|*.*");
-  QString InitialDir = QStringLiteral("/");
+  // A player's reports are somewhere under their home folder.
+  QString InitialDir = QDir::homePath();
   bool Execute(QWidget* parent);
 };
 
@@ -52,6 +54,9 @@ class TForm1 : public QWidget, public TReportProcessor {
   // here.
   std::function<std::unique_ptr<PrintDevice>(const QPrinter&)> DeviceForPrinter;
 
+  // A report named on the command line or dropped on the window replaces the path.
+  void SetReportFile(const QString& path) { InputFilename->setText(path); }
+
   // As-designed placement: shown at its own left and top instead of centred.
   void SetPlacementAsDesigned() { PlacementCentred = false; }
   bool PlacementIsCentred() const { return PlacementCentred; }
@@ -59,6 +64,9 @@ class TForm1 : public QWidget, public TReportProcessor {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   QString ReportFileName() const override;
   bool RunPrintDialog() override;
   void ShowMessage(const QString& text) override;
@@ -67,6 +75,8 @@ class TForm1 : public QWidget, public TReportProcessor {
   void CentreOnScreen();
   bool PlacementCentred = true;
   bool FocusPlaced = false;
+  // Where the frame stood before the window was last minimised.
+  QPoint NormalFramePos;
 };
 
 inline TForm1* Form1 = nullptr;

@@ -12,8 +12,16 @@ class Exception : public std::runtime_error {
 // Input-output failures carry the system's error number alongside the text.
 class EInOutError : public Exception {
  public:
-  EInOutError(const std::string& message, int errorCode) : Exception(message), ErrorCode(errorCode) {}
+  EInOutError(const std::string& message, int errorCode)
+      : Exception(message), ErrorCode(errorCode) {}
   int ErrorCode;
+};
+
+// The silent error: it unwinds a handler that the user stopped (a cancelled print job) and the
+// error box does not show it.
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
 };
 
 class EPrinter : public Exception {

@@ -2,12 +2,15 @@
 
 #include <cups/cups.h>
 
+#include <QPageRanges>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <utility>
 
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/PageRangeDevice.h"
 
 namespace {
 
@@ -102,7 +105,34 @@ QueueDevice::QueueDevice(QString queue, const QPageLayout& layout, std::optional
 
 QueueDevice::QueueDevice(const QPrinter& printer)
     : QueueDevice(printer.printerName(), printer.pageLayout(), printer.copyCount(),
-                  printer.duplex()) {}
+                  printer.duplex()) {
+  Choices = JobOptions(printer);
+}
+
+QueueDevice::OptionList QueueDevice::JobOptions(const QPrinter& printer) {
+  OptionList options;
+  // Qt keeps the choices of its CUPS pages (pages per sheet and their order, page set, the
+  // "Pages" range the print system applies, job hold, priority, billing, banners and the
+  // printer's own advanced options) only in its print engine, as name and value pairs under
+  // this key; there is no public accessor for them.
+  constexpr auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+  if (QPrintEngine* engine = printer.printEngine()) {
+    const QStringList pairs = engine->property(CupsOptionsKey).toStringList();
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+      if (!pairs[i].isEmpty() && !pairs[i + 1].isEmpty())
+        options.emplace_back(pairs[i].toUtf8(), pairs[i + 1].toUtf8());
+  }
+  // The rest through Qt's public accessors.
+  if (printer.pageOrder() == QPrinter::LastPageFirst)
+    options.emplace_back("outputorder", "reverse");
+  if (printer.copyCount() > 1)
+    options.emplace_back("multiple-document-handling",
+                         printer.collateCopies() ? "separate-documents-collated-copies"
+                                                 : "separate-documents-uncollated-copies");
+  options.emplace_back("print-color-mode",
+                       printer.colorMode() == QPrinter::GrayScale ? "monochrome" : "color");
+  return options;
+}
 
 QueueDevice::QueueDevice(const QString& queue, const QPageSize& paper)
     : QueueDevice(
@@ -152,6 +182,7 @@ void QueueDevice::Submit(const QString& pdfFile) const {
       options.Add(dest->options[i].name, dest->options[i].value);
     cupsFreeDests(1, dest);
   }
+  for (const auto& [name, value] : Choices) options.Add(name.constData(), value.constData());
   if (Copies) options.Add("copies", QByteArray::number(std::max(1, *Copies)).constData());
   options.Add("media", MediaName(Layout.pageSize()).constData());
   if (Duplex) options.Add("sides", SidesName(*Duplex, Layout.orientation()));
@@ -164,7 +195,16 @@ void QueueDevice::Submit(const QString& pdfFile) const {
 }
 
 std::unique_ptr<PrintDevice> DeviceForPrinter(const QPrinter& printer) {
+  std::unique_ptr<PrintDevice> device;
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-    return std::make_unique<PdfDevice>(printer.outputFileName(), WithBorder(printer.pageLayout()));
-  return std::make_unique<QueueDevice>(printer);
+    device =
+        std::make_unique<PdfDevice>(printer.outputFileName(), WithBorder(printer.pageLayout()));
+  else
+    device = std::make_unique<QueueDevice>(printer);
+  if (printer.printRange() != QPrinter::PageRange) return device;
+  PageRangeDevice::Ranges pages;
+  for (const QPageRanges::Range& range : printer.pageRanges().toRangeList())
+    pages.emplace_back(range.from, range.to);
+  if (pages.empty()) pages.emplace_back(printer.fromPage(), printer.toPage());
+  return std::make_unique<PageRangeDevice>(std::move(device), std::move(pages));
 }

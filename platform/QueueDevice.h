@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/PdfDevice.h"
 #include "platform/PrintDevice.h"
@@ -26,6 +28,10 @@ class QueueDevice : public PrintDevice {
 
   const QString& Queue() const { return Name; }
 
+  // The dialog's choices that go to CUPS as job options besides copies, paper and duplex.
+  using OptionList = std::vector<std::pair<QByteArray, QByteArray>>;
+  static OptionList JobOptions(const QPrinter& printer);
+
   int32_t PageWidth() const override { return Pages.PageWidth(); }
   int32_t PageHeight() const override { return Pages.PageHeight(); }
   void BeginDoc(const std::string& title) override;
@@ -44,6 +50,7 @@ class QueueDevice : public PrintDevice {
   void Submit(const QString& pdfFile) const;
 
   QString Name;
+  OptionList Choices;
   std::optional<int> Copies;
   std::optional<QPrinter::DuplexMode> Duplex;
   QPageLayout Layout;
@@ -53,5 +60,5 @@ class QueueDevice : public PrintDevice {
 };
 
 // The device for what the print dialog chose: its queue, or the PDF file when the user picked
-// printing to a file there.
+// printing to a file there; only the chosen pages when the dialog names a page range.
 std::unique_ptr<PrintDevice> DeviceForPrinter(const QPrinter& printer);

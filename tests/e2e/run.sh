@@ -223,7 +223,8 @@ case_installed_from_menu() {
   datadir=${datadir:-$(cache CMAKE_INSTALL_DATAROOTDIR)}
   desktop=$dest$prefix/$datadir/applications/zazovuvivi.desktop
   [ -f "$desktop" ] || die "no menu entry at $desktop"
-  command=$(sed -n 's/^Exec=//p' "$desktop")
+  # The command without its field codes (%f: the file a desktop opens with it).
+  command=$(sed -n 's/^Exec=//p' "$desktop" | sed 's/ %[a-zA-Z]//g')
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   compgen -G "$dest$prefix/$datadir/icons/hicolor/*/apps/$icon.*" >/dev/null ||
     die "the menu entry's icon \"$icon\" is not installed in the hicolor theme"

@@ -39,10 +39,11 @@ void CentreFrame(QWidget* window, const std::function<QRect()>& area) {
   if (!FrameMargins(window).isNull()) return;
   auto* timer = new QTimer(window);
   timer->setInterval(FramePollMs);
-  const QPoint placed = window->pos();
+  // The client area's place: framing changes the frame's idea of where the window is, not this.
+  const QPoint placed = window->geometry().topLeft();
   QObject::connect(timer, &QTimer::timeout, window, [=, polls = 0]() mutable {
     // A window moved meanwhile, by the user or the program, stays where it was put.
-    const bool moved = window->pos() != placed;
+    const bool moved = window->geometry().topLeft() != placed;
     const bool framed = !FrameMargins(window).isNull();
     if (framed && !moved && window->isVisible()) MoveCentred(window, area());
     if (framed || moved || !window->isVisible() || ++polls >= FramePolls) {

@@ -201,6 +201,17 @@ TEST_F(HelpWindows, CloseGivesTheMainWindowTheFocus) {
   EXPECT_TRUE(Dialogs->Messages.empty());
 }
 
+TEST_F(HelpWindows, EscapeClosesAsCloseDoes) {
+  for (THelpWindow* window :
+       {static_cast<THelpWindow*>(Simple.get()), static_cast<THelpWindow*>(Detailed.get())}) {
+    Activate(window);
+    QTest::keyClick(window->Box, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+  }
+  EXPECT_TRUE(Dialogs->Messages.empty());
+}
+
 TEST_F(HelpWindows, CloseDuringAPrintJobOnlyHides) {
   // A print job disables the main window, which then cannot take the focus.
   Main->setEnabled(false);

@@ -22,11 +22,11 @@
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
 #include "engine/CustomPrinters.h"
-#include "platform/Application.h"
-#include "platform/IniFile.h"
 #include "platform/Printer.h"
-#include "platform/QueueDevice.h"
-#include "platform/RichEdit.h"
+#include "platform/devices/QueueDevice.h"
+#include "platform/shell/Application.h"
+#include "platform/shell/IniFile.h"
+#include "platform/shell/RichEdit.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
-#include "platform/Application.h"
 #include "platform/Printer.h"
+#include "platform/shell/Application.h"
 
 int main(int argc, char** argv) {
   // Read before the application object exists, so --help and --version need no display.

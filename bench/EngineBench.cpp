@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
-#include "platform/RecorderDevice.h"
+#include "platform/devices/RecorderDevice.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
-#include "platform/PdfDevice.h"
+#include "platform/devices/PdfDevice.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "bench/BenchSupport.h"
 #include "platform/PrintDevice.h"
-#include "platform/RecorderDevice.h"
+#include "platform/devices/RecorderDevice.h"
 #include "report/ReportProcessor.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <iostream>
 
 #include "engine/CustomPrinters.h"
-#include "platform/Application.h"
 #include "platform/Errors.h"
-#include "platform/PdfDevice.h"
 #include "platform/Printer.h"
-#include "platform/QueueDevice.h"
-#include "platform/RecorderDevice.h"
 #include "platform/TextFile.h"
+#include "platform/devices/PdfDevice.h"
+#include "platform/devices/QueueDevice.h"
+#include "platform/devices/RecorderDevice.h"
+#include "platform/shell/Application.h"
 
 namespace {
 

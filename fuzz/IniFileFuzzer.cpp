@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/IniFile.h"
+#include "platform/shell/IniFile.h"
 
 namespace {
 

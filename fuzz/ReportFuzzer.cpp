@@ -17,7 +17,7 @@
 
 #include "engine/CustomPrinters.h"
 #include "platform/Printer.h"
-#include "platform/RecorderDevice.h"
+#include "platform/devices/RecorderDevice.h"
 #include "report/ReportProcessor.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QTextDocument>
 #include <cstdint>
 
-#include "platform/RtfReader.h"
+#include "platform/shell/RtfReader.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Fonts of the formats need a GUI application; offscreen needs no display.

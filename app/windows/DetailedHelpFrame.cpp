@@ -2,7 +2,7 @@
 
 #include <QScrollBar>
 
-#include "platform/RichEdit.h"
+#include "platform/shell/RichEdit.h"
 
 TForm3::TForm3(QWidget* parent)
     : THelpWindow(QStringLiteral("Detailed Help"), TabOrder::BoxFirst, parent), RichEdit1(Box) {

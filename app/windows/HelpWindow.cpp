@@ -7,8 +7,8 @@
 #include <QScreen>
 
 #include "app/windows/FramePlacement.h"
-#include "platform/Application.h"
-#include "platform/RichEdit.h"
+#include "platform/shell/Application.h"
+#include "platform/shell/RichEdit.h"
 
 THelpWindow::THelpWindow(const QString& caption, TabOrder order, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -1,6 +1,6 @@
 #include "app/windows/SimpleHelpFrame.h"
 
-#include "platform/RichEdit.h"
+#include "platform/shell/RichEdit.h"
 
 TForm2::TForm2(QWidget* parent)
     : THelpWindow(QStringLiteral("Simple Help"), TabOrder::ButtonFirst, parent), RichEdit2(Box) {

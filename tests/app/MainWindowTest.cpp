@@ -13,8 +13,8 @@
 #include "app/windows/SimpleHelpFrame.h"
 #include "engine/CustomPrinters.h"
 #include "platform/Errors.h"
-#include "platform/IniFile.h"
-#include "platform/RichEdit.h"
+#include "platform/shell/IniFile.h"
+#include "platform/shell/RichEdit.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/ProgramWindows.h"
 

@@ -12,9 +12,9 @@
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
 #include "engine/CustomPrinters.h"
-#include "platform/IniFile.h"
 #include "platform/Printer.h"
-#include "platform/RecorderDevice.h"
+#include "platform/devices/RecorderDevice.h"
+#include "platform/shell/IniFile.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/ProgramWindows.h"
 

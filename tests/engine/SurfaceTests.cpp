@@ -6,7 +6,7 @@
 #include "RecorderFixture.h"
 #include "platform/Errors.h"
 #include "platform/Printer.h"
-#include "platform/RecorderDevice.h"
+#include "platform/devices/RecorderDevice.h"
 
 using zvtest::Lines;
 using zvtest::SameLines;

@@ -15,9 +15,9 @@
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
-#include "platform/IniFile.h"
 #include "platform/Printer.h"
-#include "platform/RecorderDevice.h"
+#include "platform/devices/RecorderDevice.h"
+#include "platform/shell/IniFile.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/ProgramWindows.h"
 

@@ -15,7 +15,7 @@
 
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/SimpleHelpFrame.h"
-#include "platform/RichEdit.h"
+#include "platform/shell/RichEdit.h"
 #include "tests/support/FakeDialogs.h"
 
 namespace {

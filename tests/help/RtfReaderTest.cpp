@@ -5,7 +5,7 @@
 #include <QTextDocument>
 #include <string>
 
-#include "platform/RtfReader.h"
+#include "platform/shell/RtfReader.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
-#include "platform/PdfDevice.h"
+#include "platform/devices/PdfDevice.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "platform/Errors.h"
-#include "platform/PageRangeDevice.h"
-#include "platform/QueueDevice.h"
+#include "platform/devices/PageRangeDevice.h"
+#include "platform/devices/QueueDevice.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/IniFile.h"
+#include "platform/shell/IniFile.h"
 
 namespace {
 

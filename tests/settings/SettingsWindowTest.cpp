@@ -15,7 +15,7 @@
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
-#include "platform/IniFile.h"
+#include "platform/shell/IniFile.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/ProgramWindows.h"
 

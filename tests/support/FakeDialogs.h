@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Application.h"
+#include "platform/shell/Application.h"
 
 // Answers the program's modal dialogs in tests and keeps what they were shown.
 class FakeDialogs : public DialogSeam {

@@ -14,7 +14,7 @@
 
 #include "engine/CustomPrinters.h"
 #include "platform/Printer.h"
-#include "platform/RecorderDevice.h"
+#include "platform/devices/RecorderDevice.h"
 
 namespace zvtest {
 

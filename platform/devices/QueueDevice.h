@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/PdfDevice.h"
 #include "platform/PrintDevice.h"
+#include "platform/devices/PdfDevice.h"
 
 class QTemporaryDir;
 

@@ -1,4 +1,4 @@
-#include "platform/PdfDevice.h"
+#include "platform/devices/PdfDevice.h"
 
 #include <QFont>
 #include <QSaveFile>
@@ -10,7 +10,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
-#include "platform/PdfWriter.h"
+#include "platform/pdf/PdfWriter.h"
 
 namespace {
 

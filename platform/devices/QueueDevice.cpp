@@ -1,4 +1,4 @@
-#include "platform/QueueDevice.h"
+#include "platform/devices/QueueDevice.h"
 
 #include <cups/cups.h>
 
@@ -10,7 +10,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
-#include "platform/PageRangeDevice.h"
+#include "platform/devices/PageRangeDevice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/PdfWriter.h"
+#include "platform/pdf/PdfWriter.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "platform/RichEdit.h"
+#include "platform/shell/RichEdit.h"
 
 #include <QIODevice>
 #include <QScrollBar>
@@ -6,7 +6,7 @@
 #include <QTextDocument>
 
 #include "platform/Cp1252.h"
-#include "platform/RtfReader.h"
+#include "platform/shell/RtfReader.h"
 
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
   setReadOnly(true);

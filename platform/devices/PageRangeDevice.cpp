@@ -1,4 +1,4 @@
-#include "platform/PageRangeDevice.h"
+#include "platform/devices/PageRangeDevice.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/RtfReader.h"
+#include "platform/shell/RtfReader.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>

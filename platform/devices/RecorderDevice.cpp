@@ -1,4 +1,4 @@
-#include "platform/RecorderDevice.h"
+#include "platform/devices/RecorderDevice.h"
 
 #include <charconv>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "platform/IniFile.h"
+#include "platform/shell/IniFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -15,9 +15,14 @@ QMargins FrameMargins(const QWidget* window) {
 }
 
 void MoveCentred(QWidget* window, const QRect& area) {
-  const QSize outer = window->size().grownBy(FrameMargins(window));
-  window->move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
-               area.y() + std::max(0, (area.height() - outer.height()) / 2));
+  const QMargins margins = FrameMargins(window);
+  const QSize outer = window->size().grownBy(margins);
+  const QPoint frame(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                     area.y() + std::max(0, (area.height() - outer.height()) / 2));
+  // Placed by its client area, which the window manager frames where it stands: a frame position
+  // handed over while the window manager is still framing the window is at times taken for the
+  // client's.
+  window->setGeometry(QRect(frame + QPoint(margins.left(), margins.top()), window->size()));
 }
 
 // How long a window manager may take to frame a new window.

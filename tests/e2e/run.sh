@@ -429,14 +429,34 @@ case_cancel_by_closing() {
   no_job_holding "$before" "$mark" || die "the cancelled job reached the queue"
 }
 
+# A signal during a job drops the document: nothing reaches the queue, no spool file is left, and
+# the program ends by that signal.
+case_signal_during_job() {
+  local report=$SCRATCH/long.txt mark before spool=$SCRATCH/tmp
+  mark=$(token signal)
+  make_report "$report" 6 "$mark"
+  mkdir -p "$spool"
+  TMPDIR=$spool start_app "$report"
+  before=$(last_job_id)
+  click_process
+  print_with_dialog
+  find_window '^Printing\.\.\.$' 30 >/dev/null || die "no status window"
+  sleep 1
+  kill -TERM "$APP_PID"
+  wait_app_exit 10 || die "the program did not end on SIGTERM during a job"
+  [ "$APP_STATUS" = 143 ] || die "the program ended with status $APP_STATUS, not by SIGTERM"
+  [ -z "$(ls -A "$spool")" ] || die "the job left files behind: $(ls -A "$spool")"
+  no_job_holding "$before" "$mark" || die "the job of a program ended by a signal reached the queue"
+}
+
 # --- driver -------------------------------------------------------------------------------
 
 ALL_CASES=(print_sample disabled_during_job empty_path missing_file help_windows settings_on_close
   renderer_to_queue installed_from_menu file_argument print_to_file cups_stopped frame_centring
-  minimised_close close_box_during_job cancel_by_closing)
+  minimised_close close_box_during_job cancel_by_closing signal_during_job)
 NEEDS_DISPLAY=(print_sample disabled_during_job empty_path missing_file help_windows settings_on_close
   installed_from_menu file_argument print_to_file cups_stopped frame_centring minimised_close
-  close_box_during_job cancel_by_closing)
+  close_box_during_job cancel_by_closing signal_during_job)
 
 run_one_case() {
   trap stop_display EXIT

@@ -41,6 +41,12 @@ TEST(QueueDevice, PrintingToAFileInTheDialogGivesAPdf) {
   auto* pdf = dynamic_cast<PdfDevice*>(device.get());
   ASSERT_NE(pdf, nullptr);
   EXPECT_EQ(pdf->FileName(), dir.filePath(QStringLiteral("chosen.pdf")));
+
+  // Landscape lays out a wider, shorter page, so the layout units shrink with its height.
+  printer.setPageOrientation(QPageLayout::Landscape);
+  const auto landscape = DeviceForPrinter(printer);
+  EXPECT_GT(device->PageHeight(), device->PageWidth());
+  EXPECT_GT(landscape->PageWidth(), landscape->PageHeight());
 }
 
 TEST(QueueDevice, DialogChoicesBecomeJobOptions) {

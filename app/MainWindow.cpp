@@ -1,11 +1,25 @@
 #include "app/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QMoveEvent>
+#include <QPrinterInfo>
 #include <QScreen>
+#include <QThread>
+#include <QUrl>
+#include <QWindow>
 
+#include "app/JobCancel.h"
 #include "app/windows/DetailedHelpFrame.h"
+#include "app/windows/FramePlacement.h"
+#include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
 #include "platform/devices/DeviceForPrinter.h"
 #include "platform/shell/Application.h"
@@ -15,6 +29,9 @@
 namespace {
 
 const QString SettingsFileName = QStringLiteral("KRB-PlayByMail.INI");
+const QString NoPrintersMessage = QStringLiteral(
+    "No printers are set up on this computer. You can still print the report to a PDF file: "
+    "choose \"Print to File (PDF)\" in the print window.");
 const QString SettingsSection = QStringLiteral("PRINTING_INFORMATION");
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
@@ -64,6 +81,10 @@ TForm1::TForm1(QWidget* parent)
   InputFilename = new QLineEdit(this);
   InputFilename->setObjectName("InputFilename");
   InputFilename->setGeometry(8, 8, 400, 21);
+  // A file dropped on the box replaces the path (the window takes the drop) instead of having
+  // its address typed into the text.
+  InputFilename->setAcceptDrops(false);
+  setAcceptDrops(true);
   Button3 = MakeButton(this, "Button3", "...", QRect(408, 8, 21, 21));
 
   setTabOrder(Button1, Button2);
@@ -105,10 +126,10 @@ void TForm1::FormCreate() {
 void TForm1::FormClose() {
   TIniFile settings(SettingsFileName);
   settings.WriteString(SettingsSection, "PrevFilename", InputFilename->text());
-  // The position of the normal state, also when the window closes minimised.
-  const QRect normal = isMinimized() ? normalGeometry() : QRect(pos(), size());
-  settings.WriteInteger(SettingsSection, "StartXPos", normal.left());
-  settings.WriteInteger(SettingsSection, "StartYPos", normal.top());
+  // The frame's place in the normal state, also when the window closes minimised.
+  const QPoint place = isMinimized() ? NormalFramePos : pos();
+  settings.WriteInteger(SettingsSection, "StartXPos", place.x());
+  settings.WriteInteger(SettingsSection, "StartYPos", place.y());
 }
 
 void TForm1::FormShow() {
@@ -155,7 +176,12 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Restoring from minimised is no showing of the window.
   if (event->spontaneous()) return;
+  // A place saved on a screen that is gone, or at another scale, could leave the window where
+  // the user cannot reach it.
+  if (!PlacementCentred && !FocusPlaced && !FramePlacement::TitleBarReachable(this, pos()))
+    PlacementCentred = true;
   if (PlacementCentred) CentreOnScreen();
+  NormalFramePos = pos();
   Application()->Guard([this] { FormShow(); });
   if (!FocusPlaced) {
     FocusPlaced = true;
@@ -167,13 +193,49 @@ void TForm1::CentreOnScreen() {
   PlacementCentred = false;
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QSize frame = frameGeometry().size().expandedTo(size());
-  const QRect area = screen->geometry();
-  move(std::max(0, (area.width() - frame.width()) / 2),
-       std::max(0, (area.height() - frame.height()) / 2));
+  // Reckoned in the primary screen's size from the origin; a frame wider than the screen stands
+  // at its left edge.
+  FramePlacement::CentreFrame(this, [] {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? QRect(QPoint(0, 0), primary->geometry().size()) : QRect();
+  });
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (!isMinimized() && isVisible()) NormalFramePos = pos();
+}
+
+namespace {
+
+// The one local file a drag carries, or an empty string when it carries anything else.
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return QString();
+  const QUrl url = data->urls().constFirst();
+  if (!url.isLocalFile()) return QString();
+  const QString path = url.toLocalFile();
+  return QFileInfo(path).isDir() ? QString() : path;
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  SetReportFile(path);
+  event->acceptProposedAction();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // A disabled window cannot be closed: during a print job the close box does nothing.
+  if (!isEnabled()) {
+    event->ignore();
+    return;
+  }
   // A save that fails is reported, and the window closes all the same.
   Application()->Guard([this] { FormClose(); });
   event->accept();
@@ -186,8 +248,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
 QString TForm1::ReportFileName() const { return InputFilename->text(); }
 
 bool TForm1::RunPrintDialog() {
+  // Without a print queue the dialog still offers a PDF file; say why it offers nothing else.
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) ShowMessage(NoPrintersMessage);
+  // The PDF file the dialog suggests is named after the report.
+  PrintDialog1.Printer.setDocName(QFileInfo(InputFilename->text()).completeBaseName());
   if (!PrintDialog1.Execute(this)) return false;
-  Session.UseDevice(DeviceForPrinter(PrintDialog1.Printer));
+  Session.UseDevice(JobCancel::Watching(DeviceForPrinter(PrintDialog1.Printer)));
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -40,6 +41,9 @@ class TForm1 : public QWidget, public TReportProcessor {
   // here.
   std::function<std::unique_ptr<PrintDevice>(const QPrinter&)> DeviceForPrinter;
 
+  // A report named on the command line or dropped on the window replaces the path.
+  void SetReportFile(const QString& path) { InputFilename->setText(path); }
+
   // As-designed placement: shown at its own left and top instead of centred.
   void SetPlacementAsDesigned() { PlacementCentred = false; }
   bool PlacementIsCentred() const { return PlacementCentred; }
@@ -47,6 +51,9 @@ class TForm1 : public QWidget, public TReportProcessor {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   QString ReportFileName() const override;
   bool RunPrintDialog() override;
   void ShowMessage(const QString& text) override;
@@ -58,6 +65,8 @@ class TForm1 : public QWidget, public TReportProcessor {
   // Print jobs show their progress in the status window and on this one.
   PrintingProgress Progress{this};
   PrintSession Session{PrintSession::Hooks{&Progress, std::nullopt, std::nullopt}};
+  // Where the frame stood before the window was last minimised.
+  QPoint NormalFramePos;
 };
 
 inline TForm1* Form1 = nullptr;

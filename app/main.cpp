@@ -1,23 +1,40 @@
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 
+#include "app/CommandLine.h"
+#include "app/JobCancel.h"
 #include "app/MainWindow.h"
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
+#include "platform/Printer.h"
 #include "platform/shell/Application.h"
 
 int main(int argc, char** argv) {
+  // Read before the application object exists, so --help and --version need no display.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const CommandLine command = CommandLine::Parse(arguments);
+  if (command.ExitCode >= 0) {
+    std::fputs(command.Output.toLocal8Bit().constData(), command.ExitCode == 0 ? stdout : stderr);
+    return command.ExitCode;
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName("zazovuvivi");
   QApplication::setDesktopFileName("zazovuvivi");
   QApplication::setWindowIcon(QIcon(":/icons/zazovuvivi.svg"));
+  SetSleepFunction(JobCancel::Pause);
+  JobCancel::EndBySignalAfterTheJob();
 
   Application()->Initialize();
   Application()->Title = "Vuzavuro Diri Dovuv";
 
   // The main window first: its create handler runs before any other window exists.
   TForm1 form1;
+  // A report named on the command line wins over the one remembered from last time.
+  if (!command.File.isEmpty()) form1.SetReportFile(command.File);
   TPrintingStatusForm printingStatusForm(&form1);
   TForm2 form2;
   TForm3 form3;

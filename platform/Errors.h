@@ -18,6 +18,13 @@ class EInOutError : public Exception {
   int ErrorCode;
 };
 
+// The silent error: it unwinds a handler that the user stopped (a cancelled print job) and the
+// error box does not show it.
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
+};
+
 class EPrinter : public Exception {
  public:
   using Exception::Exception;

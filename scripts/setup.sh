@@ -12,7 +12,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   debhelper devscripts lintian fakeroot
-  xvfb xauth xdotool x11-utils xclip openbox tesseract-ocr tesseract-ocr-eng imagemagick librsvg2-bin
+  xvfb xauth xdotool x11-utils xclip openbox wmctrl tesseract-ocr tesseract-ocr-eng imagemagick librsvg2-bin
   poppler-utils appstream desktop-file-utils groff-base man-db
   enscript paps cups-filters hyperfine time jq clang-format
 )

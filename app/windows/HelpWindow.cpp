@@ -2,9 +2,11 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 
+#include "app/windows/FramePlacement.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/RichEdit.h"
 
@@ -42,15 +44,22 @@ void THelpWindow::setVisible(bool visible) {
     // Centred the first time only; later it opens wherever the user left it.
     if (!Placed) {
       Placed = true;
-      if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->geometry().center());
-        move(frame.topLeft());
-      }
+      FramePlacement::CentreFrame(this, [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->geometry() : QRect();
+      });
     }
     Button1->setFocus();
   }
   QWidget::setVisible(visible);
+}
+
+void THelpWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    Application()->Guard([this] { Button1Click(); });
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void THelpWindow::Button1Click() {

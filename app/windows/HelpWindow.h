@@ -21,6 +21,10 @@ class THelpWindow : public QWidget {
 
   void Button1Click();
 
+ protected:
+  // Escape does what "Close..." does.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   bool Placed = false;
 };

@@ -1,10 +1,16 @@
 #include "app/windows/PrintingStatusWindow.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QKeyEvent>
 #include <QThread>
 #include <QWindow>
+
+#include "app/JobCancel.h"
+#include "app/windows/FramePlacement.h"
+#include "platform/Printer.h"
 
 TPrintingStatusForm::TPrintingStatusForm(QWidget* mainWindow)
     : QWidget(nullptr,
@@ -32,15 +38,13 @@ TPrintingStatusForm::~TPrintingStatusForm() {
 }
 
 void TPrintingStatusForm::ShowAndFocus() {
-  show();
-  // Placed once it is shown, when the size of its frame is known.
   if (!PlacedOnce && MainWindow) {
-    const QRect main = MainWindow->frameGeometry();
-    const QSize outer = frameGeometry().size();
-    move(main.x() + (main.width() - outer.width()) / 2,
-         main.y() + (main.height() - outer.height()) / 2);
     PlacedOnce = true;
+    QWidget* mainWindow = MainWindow;
+    FramePlacement::CentreFrame(this,
+                                [mainWindow] { return FramePlacement::OuterFrame(mainWindow); });
   }
+  show();
   raise();
   activateWindow();
 }
@@ -77,4 +81,19 @@ void PrintingProgress::EnableMainWindow() {
   MainWindow->setEnabled(true);
   MainWindow->activateWindow();
   MainWindow->setFocus();
+}
+
+// The window manager gives the window a close box all the same: closing it, like Escape, cancels
+// the job, and the job's end hides the window.
+void TPrintingStatusForm::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (Printer()->Printing()) JobCancel::Request();
+}
+
+void TPrintingStatusForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && Printer()->Printing()) {
+    JobCancel::Request();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }

@@ -17,6 +17,10 @@ class TPrintingStatusForm : public QWidget {
   // Shown and focused; centred over the main window the first time, later where it was left.
   void ShowAndFocus();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   QWidget* MainWindow;
   bool PlacedOnce = false;

@@ -1,10 +1,13 @@
 #include "platform/devices/DeviceForPrinter.h"
 
+#include <QPageRanges>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/devices/PageRangeDevice.h"
 #include "platform/devices/PdfDevice.h"
 #include "platform/devices/QueueDevice.h"
 
@@ -60,20 +63,47 @@ PaperLayout PaperFor(const QPageLayout& layout) {
           MediaName(layout.pageSize()).toStdString()};
 }
 
-// The dialog's choices as CUPS job options; the paper goes with the layout.
-std::vector<QueueDevice::JobOption> JobOptions(const QPrinter& printer) {
-  return {
-      {"copies", std::to_string(std::max(1, printer.copyCount()))},
-      {"sides", SidesName(printer.duplex(), printer.pageLayout().orientation())},
-  };
-}
-
 }  // namespace
 
+std::vector<QueueDevice::JobOption> JobOptions(const QPrinter& printer) {
+  std::vector<QueueDevice::JobOption> options;
+  // Qt keeps the choices of its CUPS pages (pages per sheet and their order, page set, the
+  // "Pages" range the print system applies, job hold, priority, billing, banners and the
+  // printer's own advanced options) only in its print engine, as name and value pairs under
+  // this key; there is no public accessor for them.
+  constexpr auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+  if (QPrintEngine* engine = printer.printEngine()) {
+    const QStringList pairs = engine->property(CupsOptionsKey).toStringList();
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+      if (!pairs[i].isEmpty() && !pairs[i + 1].isEmpty())
+        options.emplace_back(pairs[i].toStdString(), pairs[i + 1].toStdString());
+  }
+  // The rest through Qt's public accessors; the paper goes with the layout.
+  if (printer.pageOrder() == QPrinter::LastPageFirst)
+    options.emplace_back("outputorder", "reverse");
+  if (printer.copyCount() > 1)
+    options.emplace_back("multiple-document-handling",
+                         printer.collateCopies() ? "separate-documents-collated-copies"
+                                                 : "separate-documents-uncollated-copies");
+  options.emplace_back("print-color-mode",
+                       printer.colorMode() == QPrinter::GrayScale ? "monochrome" : "color");
+  options.emplace_back("copies", std::to_string(std::max(1, printer.copyCount())));
+  options.emplace_back("sides", SidesName(printer.duplex(), printer.pageLayout().orientation()));
+  return options;
+}
+
 std::unique_ptr<PrintDevice> DeviceForPrinter(const QPrinter& printer) {
+  std::unique_ptr<PrintDevice> device;
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-    return std::make_unique<PdfDevice>(printer.outputFileName(),
-                                       QueueDevice::WithBorder(PaperFor(printer.pageLayout())));
-  return std::make_unique<QueueDevice>(printer.printerName(), PaperFor(printer.pageLayout()),
-                                       JobOptions(printer));
+    device = std::make_unique<PdfDevice>(printer.outputFileName(),
+                                         QueueDevice::WithBorder(PaperFor(printer.pageLayout())));
+  else
+    device = std::make_unique<QueueDevice>(printer.printerName(), PaperFor(printer.pageLayout()),
+                                           JobOptions(printer));
+  if (printer.printRange() != QPrinter::PageRange) return device;
+  PageRangeDevice::Ranges pages;
+  for (const QPageRanges::Range& range : printer.pageRanges().toRangeList())
+    pages.emplace_back(range.from, range.to);
+  if (pages.empty()) pages.emplace_back(printer.fromPage(), printer.toPage());
+  return std::make_unique<PageRangeDevice>(std::move(device), std::move(pages));
 }

@@ -1,12 +1,16 @@
 #include "platform/shell/Application.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
+#include <QTimer>
 #include <exception>
 
 #include "platform/Errors.h"
@@ -43,12 +47,44 @@ class RealDialogs : public DialogSeam {
 
   bool Print(QWidget* parent, QPrinter& printer) override {
     QPrintDialog dialog(&printer, parent);
-    // Whole report only: no page range, no selection, no print-to-file.
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    // No selection and no current page: a report has neither.
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile |
+                      QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setMinMax(1, 9999);
+    OfferOnlyWhatAFileHonours(dialog);
     return dialog.exec() == QDialog::Accepted;
   }
 
  private:
+  // A PDF file holds the document once, in page order: copies, collation and reverse order are
+  // only for print queues, which get them as job options. Qt offers them for its PDF entry as
+  // well, and has no public switch for them, so they are found by the names its dialog gives them
+  // and greyed while that entry is chosen.
+  static void OfferOnlyWhatAFileHonours(QPrintDialog& dialog) {
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"));
+    auto* collate = dialog.findChild<QAbstractButton*>(QStringLiteral("collate"));
+    auto* reverse = dialog.findChild<QAbstractButton*>(QStringLiteral("reverse"));
+    if (!printers || !copies || !collate || !reverse) return;
+    const auto follow = [=] {
+      // The PDF entry is the last one, with Qt's own caption.
+      const bool toFile = printers->currentIndex() == printers->count() - 1 &&
+                          printers->currentText().contains(QStringLiteral("PDF"));
+      if (toFile) {
+        copies->setValue(1);
+        reverse->setChecked(false);
+      }
+      for (QWidget* w : {static_cast<QWidget*>(copies), static_cast<QWidget*>(collate),
+                         static_cast<QWidget*>(reverse)})
+        w->setEnabled(!toFile);
+    };
+    QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, follow);
+    follow();
+    // The dialog may still pick its entry as it is shown.
+    QTimer::singleShot(0, &dialog, follow);
+  }
+
   // "Description|pattern|Description|pattern" into Qt's "Description (pattern)" entries.
   static QStringList ToQtFilters(const QString& filter) {
     const QStringList parts = filter.split('|');
@@ -92,6 +128,8 @@ void TApplication::ShowException(const QString& message) {
 void TApplication::Guard(const std::function<void()>& handler) {
   try {
     handler();
+  } catch (const EAbort&) {
+    // The user stopped it; there is nothing to report.
   } catch (const std::exception& e) {
     ShowException(QString::fromUtf8(e.what()));
   } catch (...) {

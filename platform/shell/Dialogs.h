@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QPrinter>
 #include <QString>
 
@@ -26,7 +27,8 @@ class DialogSeam {
 struct TOpenDialog {
   QString FileName = QStringLiteral("*");
   QString Filter = QStringLiteral("None|*.*");
-  QString InitialDir = QStringLiteral("/");
+  // A player's reports are somewhere under their home folder.
+  QString InitialDir = QDir::homePath();
   bool Execute(QWidget* parent);
 };
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -181,11 +182,20 @@ bool WriteAll(int fd, const QByteArray& bytes) {
   return true;
 }
 
-// The folder is writable by every user, so the new contents go to a fresh file that nobody else
-// can have prepared, and rename() swaps it in: a crash or a full disk leaves the old file whole,
-// and a link planted at the name is replaced rather than followed.
+// The folder and every missing folder above it, each made private to the user as it is made.
+bool MakeFolder(const QString& folder) {
+  if (QFileInfo(folder).isDir()) return true;
+  const QString parent = QFileInfo(folder).path();
+  if (parent != folder && !MakeFolder(parent)) return false;
+  return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST;
+}
+
+// The new contents go to a fresh file that nobody else can have prepared, and rename() swaps it
+// in: a crash or a full disk leaves the old file whole, and a link planted at the name is
+// replaced rather than followed.
 bool ReplaceFile(const QString& path, const QByteArray& contents) {
   const QFileInfo info(path);
+  if (!MakeFolder(info.path())) return false;
   const QByteArray target = QFile::encodeName(path);
   QByteArray temp;
   int fd = -1;
@@ -196,8 +206,8 @@ bool ReplaceFile(const QString& path, const QByteArray& contents) {
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
-  // The one file is shared by all users of the machine.
-  bool ok = ::fchmod(fd, 0666) == 0 && WriteAll(fd, contents) && ::fsync(fd) == 0;
+  // The report path and the window's place are the user's own business.
+  bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, contents) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temp.constData(), target.constData()) == 0;
   if (!ok) {
@@ -298,8 +308,18 @@ void TIniFile::WriteInteger(const QString& section, const QString& ident, int32_
 }
 
 QString TIniFile::SettingsFolder() {
-  const QString& folder = SettingsFolderOverride();
-  return folder.isEmpty() ? QStringLiteral(ZAZOVUVIVI_SETTINGS_DIR) : folder;
+  if (const QString& folder = SettingsFolderOverride(); !folder.isEmpty()) return folder;
+  // A build tree and its tests keep their own folder; an installed program uses the user's.
+  if (const QString built = QStringLiteral(ZAZOVUVIVI_SETTINGS_DIR); !built.isEmpty()) return built;
+  return UserSettingsFolder();
+}
+
+QString TIniFile::UserSettingsFolder() {
+  // A relative XDG_CONFIG_HOME is invalid and must be ignored, as the base directory rules say.
+  QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (config.isEmpty() || !QDir::isAbsolutePath(config))
+    config = QDir::homePath() + QStringLiteral("/.config");
+  return config + QStringLiteral("/zazovuvivi");
 }
 
 void TIniFile::SetSettingsFolder(const QString& folder) { SettingsFolderOverride() = folder; }

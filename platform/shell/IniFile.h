@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-// A private-profile (INI) file: text values and whole numbers by section and key, in a file that
-// every user of the machine shares. Each call reads the file afresh and each write replaces it
-// whole, so no handle stays open between calls.
+// A private-profile (INI) file: text values and whole numbers by section and key, in the user's own
+// settings folder. Each call reads the file afresh and each write replaces it whole, so no handle
+// stays open between calls; a write makes the folder (mode 0700) when it is missing.
 class TIniFile {
  public:
   // A name without a folder means the file in the settings folder.
@@ -21,7 +21,11 @@ class TIniFile {
   void WriteString(const QString& section, const QString& ident, const QString& value);
   void WriteInteger(const QString& section, const QString& ident, int32_t value);
 
+  // The folder a name without a folder refers to: the test override, else the build's
+  // ZAZOVUVIVI_SETTINGS_DIR, else UserSettingsFolder().
   static QString SettingsFolder();
+  // $XDG_CONFIG_HOME/zazovuvivi, by default ~/.config/zazovuvivi.
+  static QString UserSettingsFolder();
   static void SetSettingsFolder(const QString& folder);
 
  private:

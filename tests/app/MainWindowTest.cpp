@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,7 +138,7 @@ TEST_F(MainWindowTest, BrowsePresetsAndKeepsTheDialogsFileName) {
     const auto& request = Dialogs->OpenRequests.back();
     EXPECT_EQ(request.FileName, s.expectedPreset);
     EXPECT_EQ(request.Filter, "None|*.*");
-    EXPECT_EQ(request.InitialDir, "/");
+    EXPECT_EQ(request.InitialDir, QDir::homePath()) << "a player's reports are under their home";
     EXPECT_EQ(Main->InputFilename->text(), s.editAfter);
   }
 }

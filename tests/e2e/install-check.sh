@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch DESTDIR and checks that a desktop would find a complete,
-# valid program there: both executables, the menu entry, the icons, the AppStream record and
-# the manual pages; and no settings folder, which each user gets in their own home.
-# Usage: install-check.sh BUILD_DIR PREFIX BINDIR DATADIR MANDIR SETTINGS_DIR
+# valid program there: both executables, the menu entry, the icons, the AppStream record, the
+# manual pages; and nothing else, settings least of all: each user's own are made at run time.
+# Usage: install-check.sh BUILD_DIR PREFIX BINDIR DATADIR MANDIR
 set -euo pipefail
-build=$1 prefix=$2 bindir=$3 datadir=$4 mandir=$5 settings=$6
+build=$1 prefix=$2 bindir=$3 datadir=$4 mandir=$5
 
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
@@ -26,7 +26,9 @@ done
 desktop=$share/applications/zazovuvivi.desktop
 if [ -f "$desktop" ]; then
   desktop-file-validate "$desktop" | grep -v ': hint: ' | grep . && fail "desktop-file-validate: $desktop"
-  grep -qx 'Exec=zazovuvivi' "$desktop" || fail "the desktop entry does not start zazovuvivi"
+  grep -qx 'Exec=zazovuvivi %f' "$desktop" || fail "the desktop entry does not start zazovuvivi with a file"
+  grep -qx 'MimeType=text/plain;message/rfc822;' "$desktop" ||
+    fail "the desktop entry does not offer to open text files and saved messages"
   grep -qx 'Icon=zazovuvivi' "$desktop" || fail "the desktop entry does not name the zazovuvivi icon"
   grep -q '^Categories=.*Office;.*Printing;' "$desktop" || fail "the desktop entry is not in Office and Printing"
 else
@@ -53,8 +55,8 @@ else
   fail "no AppStream metainfo file under $share/metainfo"
 fi
 
-for exe in zazovuvivi zazovuvivi-render; do
-  page=$man/man1/$exe.1
+for name in zazovuvivi zazovuvivi-render; do
+  page=$man/man1/$name.1
   if [ -f "$page" ]; then
     warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
     [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
@@ -63,10 +65,9 @@ for exe in zazovuvivi zazovuvivi-render; do
   fi
 done
 
-if [ -n "$settings" ]; then
-  dir=$(under "$settings")
-  [ ! -e "$dir" ] || fail "installing made the settings folder $dir"
-fi
+# Every folder installed holds something: no empty, shared settings folder.
+empty=$(find "$dest" -mindepth 1 -type d -empty)
+[ -z "$empty" ] || fail "installing made empty folders: $empty"
 
 ((failures == 0)) || exit 1
 echo "install tree complete and valid under $dest$prefix"

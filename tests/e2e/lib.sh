@@ -104,14 +104,15 @@ wait_window_gone() {
   return 1
 }
 
-# Starts the window program with an empty settings folder and waits for its main window.
+# Starts the window program, with ARGS if given, on an empty settings folder and waits for its
+# main window.
 start_app() {
   [ -n "${SETTINGS_DIR:-}" ] || die "SETTINGS_DIR is not set"
   if [ -z "${KEEP_SETTINGS:-}" ]; then
     rm -rf "$SETTINGS_DIR"
     mkdir -p "$SETTINGS_DIR"
   fi
-  "$APP" >"$SCRATCH/app.log" 2>&1 &
+  "$APP" "$@" >"$SCRATCH/app.log" 2>&1 &
   APP_PID=$!
   MAIN=$(find_window '^Print Game Turn') || die "the main window did not appear: $(cat "$SCRATCH/app.log")"
   xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
@@ -128,6 +129,28 @@ frame_origin() {
   [ -n "$extents" ] || extents=0,0,0,0
   IFS=, read -r left _ top _ <<<"$extents"
   echo "$((x - left)) $((y - top))"
+}
+
+# Left, top, width and height of a window's outer frame, and the height of its title bar.
+frame_geometry() {
+  local info x y w h extents left right top bottom
+  info=$(xwininfo -id "$1")
+  x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+  w=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
+  h=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+  [ -n "$extents" ] || extents=0,0,0,0
+  IFS=, read -r left right top bottom <<<"$extents"
+  echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom)) $top"
+}
+
+# Clicks the close box the window manager puts at the right end of a window's title bar.
+click_close_box() {
+  local fx fy fw _ title
+  read -r fx fy fw _ title < <(frame_geometry "$1")
+  ((title > 0)) || die "window $1 has no title bar to click"
+  xdotool mousemove --sync "$((fx + fw - title / 2 - 2))" "$((fy + title / 2))" click 1
 }
 
 # Clicks at a point of a window's client area (pixels at 96 dots per inch).
@@ -228,6 +251,43 @@ wait_job_pdf() {
   lpstat -W all -o "$ZV_QUEUE" >&2 || true
   tail -n 20 /var/log/cups/error_log >&2 2>/dev/null || true
   return 1
+}
+
+# The PDF of the first job after $1 whose printed text holds $2: the queue is shared, and another
+# user's job may carry the same title. Waits up to WAIT_JOB seconds for it to complete. (grep
+# reads to the end: with pipefail, one that stops early would fail pdftotext by SIGPIPE.)
+wait_job_pdf_holding() {
+  local after=$1 token=$2 id file _
+  for _ in $(seq 1 $((WAIT_JOB * 5))); do
+    for file in $(job_pdfs_after "$after"); do
+      pdftotext "$file" - 2>/dev/null | grep -F -- "$token" >/dev/null && { echo "$file"; return 0; }
+    done
+    sleep 0.2
+  done
+  note "no completed job after job $after on $ZV_QUEUE printed \"$token\" within ${WAIT_JOB}s"
+  return 1
+}
+
+# The PDF files cups-pdf made of the completed jobs after job $1.
+job_pdfs_after() {
+  local id
+  for id in $(lpstat -W completed -o "$ZV_QUEUE" 2>/dev/null | awk -v q="$ZV_QUEUE-" -v after="$1" '
+    index($1, q) == 1 { n = substr($1, length(q) + 1) + 0; if (n > after) print n }' | sort -n); do
+    find "$ZV_PDF_DIR" -maxdepth 1 -name "*job_${id}.pdf" -size +0 2>/dev/null
+  done
+}
+
+# Whether no job after $1 printed $2, once the queue has finished what it had (up to $3 s).
+no_job_holding() {
+  local after=$1 token=$2 limit=${3:-20} file _
+  for _ in $(seq 1 $((limit * 5))); do
+    [ -z "$(lpstat -o "$ZV_QUEUE" 2>/dev/null)" ] && break
+    sleep 0.2
+  done
+  for file in $(job_pdfs_after "$after"); do
+    pdftotext "$file" - 2>/dev/null | grep -F -- "$token" >/dev/null && return 1
+  done
+  return 0
 }
 
 # --- PDF comparison -----------------------------------------------------------------------

@@ -223,7 +223,8 @@ case_installed_from_menu() {
   datadir=${datadir:-$(cache CMAKE_INSTALL_DATAROOTDIR)}
   desktop=$dest$prefix/$datadir/applications/zazovuvivi.desktop
   [ -f "$desktop" ] || die "no menu entry at $desktop"
-  command=$(sed -n 's/^Exec=//p' "$desktop")
+  # The command without its field codes (%f: the file a desktop opens with it).
+  command=$(sed -n 's/^Exec=//p' "$desktop" | sed 's/ %[a-zA-Z]//g')
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   compgen -G "$dest$prefix/$datadir/icons/hicolor/*/apps/$icon.*" >/dev/null ||
     die "the menu entry's icon \"$icon\" is not installed in the hicolor theme"
@@ -259,12 +260,227 @@ case_print_eml() {
   pdftotext "$pdf" - | grep -qF "£1,474" || die "the pound signs did not print"
 }
 
+# A copy of the sample whose body is repeated $2 times, with the line $3 printed at its top, so
+# this run's job can be told from others on the shared queue. Each copy of the body is about a
+# page.
+make_report() {
+  awk -v n="$2" -v token="$3" '
+    NR == 1, /.STARTREP/ { print; if (/.STARTREP/) printf "%s<L>\r\n", token; next }
+    { body = body $0 "\n" }
+    END { for (i = 0; i < n; i++) printf "%s", body }' "$SAMPLE" >"$1"
+}
+
+token() { echo "E2E-$1-$$-$RANDOM"; }
+
+# A report named on the command line fills the path box in place of last time's and is the one
+# printed; the close saves it.
+case_file_argument() {
+  local report=$SCRATCH/turn12.txt mark before pdf
+  mark=$(token argument)
+  make_report "$report" 1 "$mark"
+  rm -rf "$SETTINGS_DIR" && mkdir -p "$SETTINGS_DIR"
+  printf '[PRINTING_INFORMATION]\r\nPrevFilename=%s\r\n' "$SCRATCH/last-week.txt" \
+    >"$SETTINGS_DIR/KRB-PlayByMail.INI"
+  KEEP_SETTINGS=1 start_app "$report"
+  [ "$(edit_text)" = "$report" ] || die "the path box holds \"$(edit_text)\", not the file argument"
+  before=$(last_job_id)
+  click_process
+  print_with_dialog
+  pdf=$(wait_job_pdf_holding "$before" "$mark") || die "the file argument's report did not arrive"
+  cp "$pdf" "$ARTIFACTS/from-cups.pdf"
+  wait_window_gone '^Printing\.\.\.$' || die "the status window stayed up after the job"
+  close_main_window
+  wait_app_exit || die "the program did not end after Alt+F4"
+  grep -q "^PrevFilename=$report" "$SETTINGS_DIR/KRB-PlayByMail.INI" ||
+    die "the close did not save the file argument: $(cat "$SETTINGS_DIR/KRB-PlayByMail.INI")"
+}
+
+# "Print to File (PDF)" in the real dialog writes the renderer's document to the file the dialog
+# names (after the report, in the home folder).
+case_print_to_file() {
+  local pdf=$SCRATCH/sample-report.pdf dialog
+  cd "$SCRATCH" || die "no scratch folder"
+  HOME=$SCRATCH start_app "$SAMPLE"
+  click_process
+  dialog=$(find_window '^Print$') || die "the print dialog did not appear"
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  # The printer list has the focus; its last entry is Qt's own PDF one.
+  xdotool key --clearmodifiers End
+  sleep 0.3
+  import -window "$dialog" "$ARTIFACTS/print-dialog.png" 2>/dev/null
+  xdotool key --clearmodifiers Return
+  wait_window_gone '^Printing\.\.\.$' 30 || die "the status window stayed up"
+  for _ in $(seq 1 50); do [ -s "$pdf" ] && break; sleep 0.1; done
+  [ -s "$pdf" ] || die "no PDF at $pdf: $(ls -la "$SCRATCH")"
+  cp "$pdf" "$ARTIFACTS/from-dialog.pdf"
+  "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$SAMPLE" || die "the renderer failed on the sample"
+  compare_layout "$ARTIFACTS/from-renderer.pdf" "$pdf" 0.5 >&2 ||
+    die "the dialog's PDF is not the renderer's document"
+  window_visible '^Vuzavuro Diri Dovuv' && die "a message box came up"
+  return 0
+}
+
+# With no print system to reach, Process says plainly that no printers are set up and the dialog
+# still prints to a file.
+case_cups_stopped() {
+  local pdf=$SCRATCH/sample-report.pdf dialog
+  cd "$SCRATCH" || die "no scratch folder"
+  CUPS_SERVER=$SCRATCH/no-cups.sock HOME=$SCRATCH start_app "$SAMPLE"
+  click_process
+  expect_message "No printers are set up"
+  dialog=$(find_window '^Print$') || die "no print dialog after the message"
+  import -window "$dialog" "$ARTIFACTS/print-dialog.png" 2>/dev/null
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Return
+  for _ in $(seq 1 100); do [ -s "$pdf" ] && break; sleep 0.1; done
+  [ -s "$pdf" ] || die "printing to a file without CUPS made no $pdf"
+  [ "$(pdfinfo "$pdf" | awk '/^Pages:/ { print $2 }')" = 2 ] || die "the PDF does not hold the two pages"
+  wait_window_gone '^Vuzavuro Diri Dovuv' 2 || die "an error box came up"
+}
+
+# Whether the points "x y" $1 and $2 lie within $3 (default 1) of each other on both axes.
+near() {
+  local ax ay bx by tolerance=${3:-1}
+  read -r ax ay <<<"$1"
+  read -r bx by <<<"$2"
+  (((ax - bx) * (ax - bx) <= tolerance * tolerance && (ay - by) * (ay - by) <= tolerance * tolerance))
+}
+
+# The main window and a help window are centred on the screen, and the status window over the
+# main window, by their frames as the window manager reports them.
+case_frame_centring() {
+  local fx fy fw fh help mx my mw mh sx sy sw sh status report=$SCRATCH/long.txt
+  start_app
+  read -r fx fy fw fh _ < <(frame_geometry "$MAIN")
+  note "main frame ${fw}x$fh at $fx,$fy"
+  near "$fx $fy" "$(((1024 - fw) / 2)) $(((768 - fh) / 2))" ||
+    die "the main window's frame stands at $fx,$fy, not centred"
+  click_simple_help
+  help=$(find_window '^Simple Help') || die "no help window"
+  sleep 0.5
+  read -r fx fy fw fh _ < <(frame_geometry "$help")
+  note "help frame ${fw}x$fh at $fx,$fy"
+  near "$fx $fy" "$(((1024 - fw) / 2)) $(((768 - fh) / 2))" ||
+    die "the help window's frame stands at $fx,$fy, not centred"
+  xdotool windowactivate --sync "$help" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Escape
+  wait_window_gone '^Simple Help' 5 || die "Escape did not close the help window"
+
+  make_report "$report" 4 "$(token centring)"
+  set_path "$report"
+  click_process
+  print_with_dialog
+  status=$(find_window '^Printing\.\.\.$' 30) || die "no status window"
+  sleep 0.5
+  read -r mx my mw mh _ < <(frame_geometry "$MAIN")
+  read -r sx sy sw sh _ < <(frame_geometry "$status")
+  note "status frame ${sw}x$sh at $sx,$sy over the main frame ${mw}x$mh at $mx,$my"
+  # Centres compared at twice the scale, so half pixels count.
+  near "$((2 * sx + sw)) $((2 * sy + sh))" "$((2 * mx + mw)) $((2 * my + mh))" 2 ||
+    die "the status window is not centred over the main window"
+  click_close_box "$status"
+  wait_window_gone '^Printing\.\.\.$' 10 || die "closing the status window did not end the job"
+}
+
+# A close while minimised saves where the frame stood before, so the window does not creep.
+case_minimised_close() {
+  local left top ini=$SETTINGS_DIR/KRB-PlayByMail.INI again
+  start_app
+  xdotool windowmove --sync "$MAIN" 123 145 >/dev/null 2>&1 || xdotool windowmove "$MAIN" 123 145
+  sleep 0.5
+  read -r left top < <(frame_origin "$MAIN")
+  xdotool windowminimize --sync "$MAIN" >/dev/null 2>&1 || xdotool windowminimize "$MAIN"
+  sleep 0.5
+  window_visible '^Print Game Turn' && die "the window did not minimise"
+  # The task bar's close, as the window manager passes it on.
+  wmctrl -i -c "$MAIN"
+  wait_app_exit || die "the program did not end on a close while minimised"
+  cp "$ini" "$ARTIFACTS/" 2>/dev/null
+  grep -q "^StartXPos=$left"$'\r'"\?$" "$ini" && grep -q "^StartYPos=$top"$'\r'"\?$" "$ini" ||
+    die "saved $(tr -d '\r' <"$ini" | grep Pos | tr '\n' ' ')instead of $left,$top"
+  KEEP_SETTINGS=1 start_app
+  read -r again < <(frame_origin "$MAIN")
+  [ "$again" = "$left $top" ] || die "reopened at $again instead of $left $top"
+}
+
+# During a 30-page job the main window's close box does nothing: the job prints whole and the
+# window stays.
+case_close_box_during_job() {
+  local report=$SCRATCH/long.txt mark before pdf pages expected
+  mark=$(token closebox)
+  make_report "$report" 29 "$mark"
+  "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$report" || die "the renderer failed"
+  expected=$(pdfinfo "$ARTIFACTS/from-renderer.pdf" | awk '/^Pages:/ { print $2 }')
+  start_app "$report"
+  before=$(last_job_id)
+  click_process
+  print_with_dialog
+  find_window '^Printing\.\.\.$' 30 >/dev/null || die "no status window"
+  sleep 1
+  click_close_box "$MAIN"
+  sleep 1
+  window_visible '^Print Game Turn' || die "the main window went away during the job"
+  window_visible '^Printing\.\.\.$' || die "the job stopped when the main window's close box was pressed"
+  pdf=$(wait_job_pdf_holding "$before" "$mark") || die "the job did not arrive"
+  pages=$(pdfinfo "$pdf" | awk '/^Pages:/ { print $2 }')
+  [ "$pages" = "$expected" ] || die "the job has $pages pages instead of $expected"
+  kill -0 "$APP_PID" 2>/dev/null || die "the program ended"
+  window_visible '^Print Game Turn' || die "the main window went away"
+  note "all $pages pages printed; the window stayed"
+  # The same click after the job closes the window: it did hit the close box.
+  click_close_box "$MAIN"
+  wait_app_exit || die "the close box after the job did not close the window"
+}
+
+# Closing the status window by its close box cancels the job: nothing reaches CUPS, the main
+# window is back and takes input, and no error box comes up.
+case_cancel_by_closing() {
+  local report=$SCRATCH/long.txt mark before
+  mark=$(token cancel)
+  make_report "$report" 6 "$mark"
+  start_app "$report"
+  before=$(last_job_id)
+  click_process
+  print_with_dialog
+  status=$(find_window '^Printing\.\.\.$' 30) || die "no status window"
+  sleep 1
+  click_close_box "$status"
+  wait_window_gone '^Printing\.\.\.$' 5 || die "the status window stayed after its close box"
+  sleep 0.5
+  window_visible '^Vuzavuro Diri Dovuv' && die "an error box came up for a cancel"
+  append_to_path "-x"
+  [ "$(edit_text)" = "$report-x" ] || die "the main window does not take input after the cancel"
+  no_job_holding "$before" "$mark" || die "the cancelled job reached the queue"
+}
+
+# A signal during a job drops the document: nothing reaches the queue, no spool file is left, and
+# the program ends by that signal.
+case_signal_during_job() {
+  local report=$SCRATCH/long.txt mark before spool=$SCRATCH/tmp
+  mark=$(token signal)
+  make_report "$report" 6 "$mark"
+  mkdir -p "$spool"
+  TMPDIR=$spool start_app "$report"
+  before=$(last_job_id)
+  click_process
+  print_with_dialog
+  find_window '^Printing\.\.\.$' 30 >/dev/null || die "no status window"
+  sleep 1
+  kill -TERM "$APP_PID"
+  wait_app_exit 10 || die "the program did not end on SIGTERM during a job"
+  [ "$APP_STATUS" = 143 ] || die "the program ended with status $APP_STATUS, not by SIGTERM"
+  [ -z "$(ls -A "$spool")" ] || die "the job left files behind: $(ls -A "$spool")"
+  no_job_holding "$before" "$mark" || die "the job of a program ended by a signal reached the queue"
+}
+
 # --- driver -------------------------------------------------------------------------------
 
 ALL_CASES=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
-  renderer_to_queue installed_from_menu)
+  renderer_to_queue installed_from_menu file_argument print_to_file cups_stopped frame_centring
+  minimised_close close_box_during_job cancel_by_closing signal_during_job)
 NEEDS_DISPLAY=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
-  installed_from_menu)
+  installed_from_menu file_argument print_to_file cups_stopped frame_centring minimised_close
+  close_box_during_job cancel_by_closing signal_during_job)
 
 run_one_case() {
   trap stop_display EXIT
@@ -285,7 +501,7 @@ skip() {
 
 cd "$E2E_ROOT" || exit 1
 missing=
-for tool in Xvfb openbox xdotool xprop xclip import pdftotext cupsd lpstat; do
+for tool in Xvfb openbox xdotool wmctrl xprop xclip import pdftotext pdfinfo cupsd lpstat; do
   command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || missing+=" $tool"
 done
 [ -z "$missing" ] || skip "missing tools:$missing (scripts/setup.sh installs them)"

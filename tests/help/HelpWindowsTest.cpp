@@ -201,6 +201,17 @@ TEST_F(HelpWindows, CloseGivesTheMainWindowTheFocus) {
   EXPECT_TRUE(Dialogs->Messages.empty());
 }
 
+TEST_F(HelpWindows, EscapeClosesAsCloseDoes) {
+  for (THelpWindow* window :
+       {static_cast<THelpWindow*>(Simple.get()), static_cast<THelpWindow*>(Detailed.get())}) {
+    Activate(window);
+    QTest::keyClick(window->Box, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+  }
+  EXPECT_TRUE(Dialogs->Messages.empty());
+}
+
 TEST_F(HelpWindows, CloseDuringAPrintJobOnlyHides) {
   // A print job disables the main window, which then cannot take the focus.
   Main->setEnabled(false);
@@ -239,7 +250,14 @@ TEST_P(HelpDocuments, ShowAsFormattedText) {
     EXPECT_FALSE(text.contains(raw)) << raw;
   EXPECT_TRUE(
       text.startsWith("QUORVEL WINDOWS PRINTER\n\nFEEDBACK WANTED\n\nThis printer program"));
-  EXPECT_TRUE(text.contains("ZAZOVUVIVI.EXE"));
+  EXPECT_TRUE(text.contains("zazovuvivi"));
+  // Every step is one a Linux player can take: nothing they do not have is asked of them. The
+  // headings keep their words; the body does not.
+  QString body = text;
+  for (const Heading& heading : GetParam().Headings) body.remove(heading.Text);
+  for (const char* absent : {".EXE", "WinZip", "56k", "floppy", "Netscape", "Outlook",
+                             "Program Files", "Explorer", "Windows user"})
+    EXPECT_FALSE(body.contains(absent, Qt::CaseInsensitive)) << absent;
   for (char16_t quote : {u'\u201C', u'\u201D', u'\u2019'}) EXPECT_TRUE(text.contains(QChar(quote)));
   EXPECT_FALSE(text.endsWith('\n'));
 
@@ -279,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {"SIMPLE INSTRUCTIONS", HeadingKind::Title},
                               {"INSTALLATION", HeadingKind::Minor},
                               {"OPERATION", HeadingKind::Minor}},
-                             "Even if you are an experienced Windows user"},
+                             "Even if you are an experienced Linux user"},
                     Document{"Detailed",
                              ":/help/DetailedHelp.rtf",
                              {{"QUORVEL WINDOWS PRINTER", HeadingKind::Title},

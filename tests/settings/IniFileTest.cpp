@@ -329,14 +329,21 @@ TEST_F(IniFolder, WrittenValuesReadBack) {
   EXPECT_EQ(ini.ReadString(Section, "PrevFilename", ""), "/a");
 }
 
-TEST_F(IniFolder, FileIsSharedByAllUsers) {
-  const mode_t old = ::umask(022);
+TEST_F(IniFolder, FileAndTheFoldersMadeForItAreTheUsersOwn) {
+  const QString folder = Dir.filePath("config/zazovuvivi");
+  TIniFile::SetSettingsFolder(folder);
+  const mode_t old = ::umask(0);
   TIniFile(Name).WriteString(Section, "StartXPos", "1");
   ::umask(old);
   struct stat st;
-  ASSERT_EQ(::lstat(Path8().constData(), &st), 0);
+  const QByteArray file = QFile::encodeName(folder + "/" + Name);
+  ASSERT_EQ(::lstat(file.constData(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
-  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  for (const QString& made : {folder, Dir.filePath("config")}) {
+    ASSERT_EQ(::lstat(QFile::encodeName(made).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << made.toStdString();
+  }
 }
 
 // ---- failures and things planted at the name ----
@@ -384,9 +391,29 @@ TEST_F(IniFolder, ReadOnlyFolderFailsAndLeavesTheFile) {
   EXPECT_EQ(Entries(), QStringList{Name});
 }
 
-TEST_F(IniFolder, MissingFolderFails) {
-  TIniFile::SetSettingsFolder(Dir.filePath("absent"));
+TEST_F(IniFolder, FolderThatCannotBeMadeFails) {
+  // A file stands where the folder should be.
+  Put("not a folder");
+  TIniFile::SetSettingsFolder(FilePath() + "/zazovuvivi");
   EXPECT_EQ(WriteFails([] { TIniFile(Name).WriteInteger(Section, "StartXPos", 5); }), 0);
+}
+
+TEST(IniSettingsFolder, UsersConfigurationFolder) {
+  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", "/home/player");
+  const std::pair<const char*, QString> cases[] = {
+      {"/home/player/cfg", "/home/player/cfg/zazovuvivi"},
+      {"", "/home/player/.config/zazovuvivi"},
+      {"relative/cfg", "/home/player/.config/zazovuvivi"},  // not absolute: ignored
+  };
+  for (const auto& [config, expected] : cases) {
+    qputenv("XDG_CONFIG_HOME", config);
+    EXPECT_EQ(TIniFile::UserSettingsFolder(), expected) << config;
+  }
+  qputenv("XDG_CONFIG_HOME", saved);
+  qputenv("HOME", savedHome);
+  if (saved.isNull()) qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(IniFolder, UnreadableFileIsNotReplaced) {

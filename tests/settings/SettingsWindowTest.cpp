@@ -40,6 +40,8 @@ struct LoadCase {
   std::optional<QByteArray> File;
   QString Path;
   std::optional<QPoint> Position;  // nullopt: centred
+  // Read as a place, but one whose title bar no screen shows: centred when shown.
+  bool Unreachable = false;
 };
 
 const LoadCase LoadCases[] = {
@@ -55,7 +57,16 @@ const LoadCase LoadCases[] = {
      QPoint(-8, -8)},
     {"OffEveryScreen",
      QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=50000\r\nStartYPos=40000\r\n"), "",
-     QPoint(50000, 40000)},
+     std::nullopt, true},
+    {"TitleBarAboveTheScreen",
+     QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=100\r\nStartYPos=-60\r\n"), "", std::nullopt,
+     true},
+    {"TitleBarLeftOfTheScreen",
+     QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=-600\r\nStartYPos=100\r\n"), "", std::nullopt,
+     true},
+    {"OnlyTheRightEndOnTheScreen",
+     QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=-380\r\nStartYPos=100\r\n"), "",
+     QPoint(-380, 100)},
     {"Letters", QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=abc\r\nStartYPos=10\r\n"), "",
      std::nullopt},
     {"Hexadecimal", QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=0x64\r\nStartYPos=10\r\n"), "",
@@ -72,7 +83,7 @@ TEST_P(LoadTest, RestoresPathAndPlacement) {
   if (c.File) Put(*c.File);
   Open();
   EXPECT_EQ(Main->InputFilename->text(), c.Path);
-  EXPECT_EQ(Main->PlacementIsCentred(), !c.Position);
+  EXPECT_EQ(Main->PlacementIsCentred(), !c.Position && !c.Unreachable);
   Main->show();
   QApplication::processEvents();
   if (c.Position) {

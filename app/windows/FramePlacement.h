@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <functional>
+
+class QWidget;
+
+// Windows are placed by their outer frame. A window manager adds the frame only once the window
+// is mapped, so a centring is done at once with the frame known so far and done again as soon as
+// the window manager has reported it.
+namespace FramePlacement {
+
+// The window's frame: its client area grown by the window manager's frame extents.
+QRect OuterFrame(const QWidget* window);
+
+// Centres the frame in the area the function gives (asked afresh each time), never left of or
+// above it.
+void CentreFrame(QWidget* window, const std::function<QRect()>& area);
+
+// Whether at least a grip of the title bar of a frame at topLeft lies on one available screen,
+// so the user can reach it to move the window.
+bool TitleBarReachable(const QWidget* window, QPoint topLeft);
+
+}  // namespace FramePlacement

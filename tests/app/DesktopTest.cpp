@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "app/MainWindow.h"
+#include "app/windows/PrintingStatusWindow.h"
+#include "app/windows/SimpleHelpFrame.h"
+#include "platform/Printer.h"
+#include "tests/support/ProgramWindows.h"
+
+namespace {
+
+TEST(CommandLineTest, FileHelpVersionAndUsageErrors) {
+  struct Case {
+    const char* name;
+    QStringList args;
+    int exitCode;
+    QString file;
+    QString outputHas;
+  };
+  const QString cwd = QDir::currentPath();
+  const Case cases[] = {
+      {"nothing", {}, -1, "", ""},
+      {"absolute file", {"/home/p/turn12.txt"}, -1, "/home/p/turn12.txt", ""},
+      {"relative file", {"reports/../turn12.txt"}, -1, cwd + "/turn12.txt", ""},
+      {"file URL from a launcher", {"file:///home/p/turn%2012.txt"}, -1, "/home/p/turn 12.txt", ""},
+      {"after --", {"--", "-odd.txt"}, -1, cwd + "/-odd.txt", ""},
+      {"help", {"--help"}, 0, "", "Usage: zazovuvivi [options] [FILE]"},
+      {"short help", {"-h"}, 0, "", "--version"},
+      {"version", {"--version"}, 0, "", "zazovuvivi 1."},
+      {"two files", {"a.txt", "b.txt"}, 2, "", "one report at a time"},
+      {"unknown option", {"--frobnicate"}, 2, "", "zazovuvivi: Unknown option 'frobnicate'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLine line = CommandLine::Parse(QStringList{"/usr/bin/zazovuvivi"} + c.args);
+    EXPECT_EQ(line.ExitCode, c.exitCode);
+    EXPECT_EQ(line.File, c.file);
+    EXPECT_TRUE(line.Output.contains(c.outputHas)) << line.Output.toStdString();
+  }
+}
+
+class DesktopTest : public zvtest::ProgramWindowsTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowsTest::SetUp();
+    SetSleepFunction([this](uint32_t) {
+      if (OnPause) OnPause();
+    });
+  }
+  void TearDown() override {
+    CloseWindows();
+    Printer()->SetDevice(nullptr);
+    SetSleepFunction(nullptr);
+    ProgramWindowsTest::TearDown();
+  }
+
+  QString WriteReport(int pages) {
+    // The first page break of a report is passed over, so every page can begin with one.
+    QByteArray report = "Subject: turn 12\r\n\r\n<STARTREP>";
+    for (int page = 1; page <= pages; ++page)
+      report += "<P>page-" + QByteArray::number(page) + "-text<L>";
+    const QString path = Dir.filePath("turn12.txt");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(report + "\r\n");
+    return path;
+  }
+
+  // The print dialog answered with "Print to File (PDF)".
+  QString PrintToFile(const QString& pdf, std::function<void(QPrinter&)> more = {}) {
+    Dialogs->PrintAnswer = true;
+    Dialogs->OnPrint = [pdf, more](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      printer.setPageSize(QPageSize(QPageSize::A4));
+      if (more) more(printer);
+    };
+    return pdf;
+  }
+
+  bool SendClose(QWidget* window) {
+    QCloseEvent event;
+    QApplication::sendEvent(window, &event);
+    return event.isAccepted();
+  }
+
+  std::function<void()> OnPause;  // at each new page's pause
+};
+
+QString PdfText(const QString& pdf, int first = 0, int last = 0) {
+  QStringList args;
+  if (first) args << "-f" << QString::number(first) << "-l" << QString::number(last);
+  QProcess tool;
+  tool.start("pdftotext", args << pdf << "-");
+  EXPECT_TRUE(tool.waitForFinished(30000));
+  return QString::fromUtf8(tool.readAllStandardOutput()).simplified();
+}
+
+int PdfPages(const QString& pdf) {
+  QProcess tool;
+  tool.start("pdfinfo", {pdf});
+  EXPECT_TRUE(tool.waitForFinished(30000));
+  const QString info = QString::fromUtf8(tool.readAllStandardOutput());
+  const qsizetype at = info.indexOf("Pages:");
+  return at < 0 ? -1 : info.mid(at + 6).section('\n', 0, 0).trimmed().toInt();
+}
+
+TEST_F(DesktopTest, FileArgumentWinsOverTheStoredPathAndIsSavedAtClose) {
+  Put("[PRINTING_INFORMATION]\r\nPrevFilename=/last/week.txt\r\n");
+  OpenWindows();
+  ASSERT_EQ(Main->InputFilename->text(), "/last/week.txt");
+  Main->SetReportFile("/this/week.txt");
+  Main->show();
+  EXPECT_EQ(Main->InputFilename->text(), "/this/week.txt");
+  EXPECT_TRUE(SendClose(Main.get()));
+  EXPECT_TRUE(Contents()->contains("PrevFilename=/this/week.txt\r\n"));
+}
+
+TEST_F(DesktopTest, DroppingOneLocalFileReplacesThePath) {
+  OpenWindows();
+  Main->show();
+  const QString report = WriteReport(1);
+  struct Case {
+    const char* name;
+    std::function<void(QMimeData&)> fill;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"local file", [&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(report)}); }, true},
+      {"folder", [&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(Dir.path())}); }, false},
+      {"two files",
+       [&](QMimeData& d) {
+         d.setUrls({QUrl::fromLocalFile(report), QUrl::fromLocalFile(report)});
+       },
+       false},
+      {"web address", [](QMimeData& d) { d.setUrls({QUrl("https://example.org/t.txt")}); }, false},
+      {"plain text", [](QMimeData& d) { d.setText("/home/p/typed.txt"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Main->InputFilename->setText("/before.txt");
+    QMimeData data;
+    c.fill(data);
+    const QPoint at = Main->InputFilename->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Main.get(), &enter);
+    EXPECT_EQ(enter.isAccepted(), c.accepted);
+    if (!enter.isAccepted()) continue;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Main.get(), &drop);
+    EXPECT_EQ(Main->InputFilename->text(), report) << "replaced, not typed into the text";
+  }
+  EXPECT_FALSE(Main->InputFilename->acceptDrops()) << "the box would type the address in";
+}
+
+TEST_F(DesktopTest, PrintToFileWritesTheChosenPagesLaidOutFromPageOne) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  OpenWindows();
+  Main->show();
+  Main->SetReportFile(WriteReport(4));
+  const QString whole = PrintToFile(Dir.filePath("whole.pdf"));
+  Main->BitBtn1->click();
+  ASSERT_TRUE(Dialogs->Messages.empty()) << Dialogs->Messages[0].Text.toStdString();
+  ASSERT_EQ(PdfPages(whole), 4);
+
+  struct Case {
+    const char* name;
+    int from, to;
+    int pages;
+  };
+  for (const Case& c :
+       {Case{"one page", 1, 1, 1}, Case{"middle pages", 2, 3, 2}, Case{"past the end", 3, 9, 2}}) {
+    SCOPED_TRACE(c.name);
+    const QString part =
+        PrintToFile(Dir.filePath(QString("part-%1.pdf").arg(c.from)), [c](QPrinter& printer) {
+          printer.setPrintRange(QPrinter::PageRange);
+          printer.setFromTo(c.from, c.to);
+        });
+    Main->BitBtn1->click();
+    ASSERT_TRUE(Dialogs->Messages.empty()) << Dialogs->Messages[0].Text.toStdString();
+    EXPECT_EQ(PdfPages(part), c.pages);
+    // Page for page the same as the whole document: numbering and breaks did not move.
+    EXPECT_EQ(PdfText(part), PdfText(whole, c.from, c.from + c.pages - 1));
+  }
+}
+
+TEST_F(DesktopTest, PrintToFileThatFailsSaysWhyAndLeavesNoFile) {
+  OpenWindows();
+  Main->show();
+  Main->SetReportFile(WriteReport(3));
+  struct Case {
+    const char* name;
+    QString pdf;
+    int from, to;  // 0: the whole report
+    QString says;
+  };
+  const Case cases[] = {
+      {"folder missing", Dir.filePath("absent/out.pdf"), 0, 0, "absent"},
+      {"range beyond the report", Dir.filePath("beyond.pdf"), 5, 6, "only 3 pages"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialogs->Messages.clear();
+    PrintToFile(c.pdf, [c](QPrinter& printer) {
+      if (!c.from) return;
+      printer.setPrintRange(QPrinter::PageRange);
+      printer.setFromTo(c.from, c.to);
+    });
+    Main->BitBtn1->click();
+    ASSERT_EQ(Dialogs->Messages.size(), 1u);
+    EXPECT_EQ(Dialogs->Messages[0].Kind, DialogSeam::Icon::Error);
+    EXPECT_TRUE(Dialogs->Messages[0].Text.contains(c.says))
+        << Dialogs->Messages[0].Text.toStdString();
+    EXPECT_FALSE(QFile::exists(c.pdf));
+    EXPECT_TRUE(Main->isEnabled());
+  }
+  EXPECT_EQ(QDir(Dir.path()).entryList({"*.pdf*", ".*.pdf*"}, QDir::Files | QDir::Hidden),
+            QStringList())
+      << "no temporary file left behind";
+}
+
+TEST_F(DesktopTest, ClosingThePrintingWindowCancelsTheJob) {
+  OpenWindows();
+  Main->show();
+  Main->SetReportFile(WriteReport(4));
+  struct Case {
+    const char* name;
+    std::function<void(TPrintingStatusForm*)> close;
+  };
+  const Case cases[] = {
+      {"close box", [this](TPrintingStatusForm* w) { EXPECT_FALSE(SendClose(w)); }},
+      {"escape", [](TPrintingStatusForm* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = PrintToFile(Dir.filePath(QString("%1.pdf").arg(c.name)));
+    int pauses = 0;
+    OnPause = [&] {
+      if (++pauses == 2) c.close(Status.get());
+    };
+    Main->BitBtn1->click();
+    EXPECT_EQ(pauses, 2) << "the job went on after the cancel";
+    EXPECT_TRUE(Dialogs->Messages.empty()) << "a cancel is no error";
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(Printer()->Printing());
+    EXPECT_TRUE(Main->isEnabled());
+    EXPECT_FALSE(Status->isVisible());
+    EXPECT_EQ(Status->Label1->text(), "Printing Page");
+  }
+  // The next job is not cancelled by the last one's close.
+  OnPause = nullptr;
+  const QString next = PrintToFile(Dir.filePath("next.pdf"));
+  Main->BitBtn1->click();
+  EXPECT_TRUE(QFile::exists(next));
+}
+
+TEST_F(DesktopTest, MainWindowCloseBoxDoesNothingDuringAJob) {
+  OpenWindows();
+  Main->show();
+  Main->SetReportFile(WriteReport(3));
+  const QString pdf = PrintToFile(Dir.filePath("whole.pdf"));
+  bool closed = true;
+  OnPause = [&] { closed = SendClose(Main.get()); };
+  Main->BitBtn1->click();
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(Main->isVisible());
+  EXPECT_FALSE(Contents()) << "no settings are saved by a close that did not happen";
+  EXPECT_TRUE(QFile::exists(pdf)) << "the job printed whole";
+  EXPECT_TRUE(SendClose(Main.get())) << "after the job the window closes as usual";
+}
+
+TEST_F(DesktopTest, MinimisedCloseSavesThePlaceFromBeforeTheMinimise) {
+  OpenWindows();
+  Main->show();
+  Main->move(150, 90);
+  QApplication::processEvents();
+  Main->showMinimized();
+  QApplication::processEvents();
+  ASSERT_TRUE(Main->isMinimized());
+  EXPECT_TRUE(SendClose(Main.get()));
+  EXPECT_TRUE(Contents()->contains("StartXPos=150\r\nStartYPos=90\r\n")) << Contents()->data();
+}
+
+}  // namespace

@@ -104,6 +104,7 @@ TForm1::TForm1(QWidget* parent)
   DeviceForPrinter = [](const QPrinter& printer) -> std::unique_ptr<PrintDevice> {
     return ::DeviceForPrinter(printer);
   };
+  PrintersSetUp = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
   Application()->Guard([this] { FormCreate(); });
 }
 
@@ -249,7 +250,7 @@ QString TForm1::ReportFileName() const { return InputFilename->text(); }
 
 bool TForm1::RunPrintDialog() {
   // Without a print queue the dialog still offers a PDF file; say why it offers nothing else.
-  if (QPrinterInfo::availablePrinterNames().isEmpty()) ShowMessage(NoPrintersMessage);
+  if (!PrintersSetUp()) ShowMessage(NoPrintersMessage);
   // The PDF file the dialog suggests is named after the report.
   PrintDialog1.Printer.setDocName(QFileInfo(InputFilename->text()).completeBaseName());
   if (!PrintDialog1.Execute(this)) return false;

@@ -40,6 +40,9 @@ class TForm1 : public QWidget, public TReportProcessor {
   // Where a confirmed print dialog sends the job: the chosen print queue. Tests put a recorder
   // here.
   std::function<std::unique_ptr<PrintDevice>(const QPrinter&)> DeviceForPrinter;
+  // Whether the print system offers any queue; without one the dialog can only print to a file.
+  // Tests answer it, so they do not depend on the machine's print system.
+  std::function<bool()> PrintersSetUp;
 
   // A report named on the command line or dropped on the window replaces the path.
   void SetReportFile(const QString& path) { InputFilename->setText(path); }

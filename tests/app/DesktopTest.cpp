@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -197,6 +198,20 @@ TEST_F(DesktopTest, PrintToFileWritesTheChosenPagesLaidOutFromPageOne) {
     // Page for page the same as the whole document: numbering and breaks did not move.
     EXPECT_EQ(PdfText(part), PdfText(whole, c.from, c.from + c.pages - 1));
   }
+}
+
+TEST_F(DesktopTest, WithoutPrintersTheUserIsToldAndPrintToFileStillWorks) {
+  OpenWindows();
+  Main->PrintersSetUp = [] { return false; };
+  Main->show();
+  Main->SetReportFile(WriteReport(2));
+  const QString pdf = PrintToFile(Dir.filePath("no-printers.pdf"));
+  Main->BitBtn1->click();
+  ASSERT_EQ(Dialogs->Messages.size(), 1u);
+  EXPECT_TRUE(Dialogs->Messages[0].Text.startsWith("No printers are set up on this computer."))
+      << Dialogs->Messages[0].Text.toStdString();
+  EXPECT_EQ(Dialogs->PrintDialogs, 1) << "the dialog still opens, for print to file";
+  EXPECT_TRUE(QFileInfo::exists(pdf));
 }
 
 TEST_F(DesktopTest, PrintToFileThatFailsSaysWhyAndLeavesNoFile) {

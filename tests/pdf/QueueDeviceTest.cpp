@@ -7,8 +7,8 @@
 
 #include "platform/Errors.h"
 #include "platform/devices/DeviceForPrinter.h"
-#include "platform/devices/PdfDevice.h"
 #include "platform/devices/PageRangeDevice.h"
+#include "platform/devices/PdfDevice.h"
 #include "platform/devices/QueueDevice.h"
 
 namespace {

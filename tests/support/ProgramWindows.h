@@ -42,6 +42,7 @@ class ProgramWindowsTest : public ::testing::Test {
 
   void OpenWindows() {
     Main = std::make_unique<TForm1>();
+    Main->PrintersSetUp = [] { return true; };
     Status = std::make_unique<TPrintingStatusForm>(Main.get());
     Form2Window = std::make_unique<TForm2>();
     Form3Window = std::make_unique<TForm3>();

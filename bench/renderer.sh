@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The renderer's output and per-run cost against the tools a user would otherwise reach for,
 # all measured in one run on this machine:
 #   1. the size of the sample report's PDF (and that it checks, reads back and has subset fonts);

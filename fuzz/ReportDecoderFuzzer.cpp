@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a saved report, through the reading step that decodes UTF-8 text and MIME messages
 // into code page 1252, as the run reads it and as UTF-8 by choice. It must end without an error
 // other than a refusal, and what it gives stays within a fixed multiple of the input: no message

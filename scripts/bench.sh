@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks and the two programs with optimisation, then measures everything the
 # performance targets name:
 #   1. Google Benchmark (bench/zv_bench): interpreter and engine on the recorder in MB/s, long

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes sure a real CUPS scheduler runs here with a PDF queue as the default destination, for the
 # end-to-end tests. Safe to run again. Installs nothing (scripts/setup.sh does); needs root.
 #

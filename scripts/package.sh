@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package into dist/ on a Debian 12 machine (as root, or a user with sudo):
 # installs the packaging tools and the build dependencies named in debian/control, then builds
 # in a copy of the tree under build-deb/, so the checkout gains nothing but dist/.

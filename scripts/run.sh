@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main job: builds the program, then starts the window program on a machine with a display,
 # or prints the bundled sample report to a PDF on one without.
 set -euo pipefail

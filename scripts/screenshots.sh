@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's pictures: docs/main-window.png, the main window under a private Xvfb display
 # with the sample report's path typed in, and docs/sample-page.png, the first page of the sample
 # report as the renderer prints it. Needs the packages of scripts/setup.sh.

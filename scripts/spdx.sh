@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Gives every source file of the tree its licence line, SPDX-License-Identifier: GPL-3.0-or-later,
 # in the comment form of its kind, after any line that has to stay first (#!, <?xml, '\"); an
 # AppStream record gets the licence of its metadata.

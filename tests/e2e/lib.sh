@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Helpers for driving the window program under a real X server, as a person would: a private
 # Xvfb display with a small window manager, xdotool for the mouse and keyboard, the clipboard for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reports far beyond any real one, generated at test time in a folder that goes away with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A fixture that prints to the recorder: the print job's trace comes back as lines, the pauses

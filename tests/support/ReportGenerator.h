@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Made-up turn reports of any size, the same bytes on every run: the one generator behind the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The processing run with its dialogs answered in code, for tests, benchmarks and fuzzing.

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "bench/BenchSupport.h"
 #include "platform/ReportDecoder.h"
 #include "platform/TextFile.h"
+#include "tests/support/ReportGenerator.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ enum class Saved { QuotedPrintable, Base64, Utf8Text, Cp1252Text };
 
 // The made-up report with the letters and signs a game master writes beyond ASCII, in UTF-8.
 std::string Utf8Report(size_t bytes) {
-  const std::string plain = zvbench::MakeReport(bytes, zvbench::Markup::Rich);
+  const std::string plain = zvtest::MakeReport(bytes, zvtest::Markup::Rich);
   std::string text;
   text.reserve(plain.size() + plain.size() / 8);
   size_t from = 0;
@@ -71,7 +71,7 @@ void BM_DecodeReport(benchmark::State& state, Saved saved) {
       bytes = Utf8Report(Size);
       break;
     case Saved::Cp1252Text:
-      bytes = zvbench::MakeReport(Size, zvbench::Markup::Rich);
+      bytes = zvtest::MakeReport(Size, zvtest::Markup::Rich);
       break;
   }
   QTemporaryDir dir;

@@ -18,26 +18,11 @@ build=$(cd "${1:-$here/../build-bench}" && pwd)
 render=$build/cli/zazovuvivi-render
 runs=${RUNS:-5}
 bytes=${REPORT_BYTES:-1500000}
-texttopdf=/usr/lib/cups/filter/texttopdf
+NAME=compare
+source "$here/common.sh"
 
-for tool in hyperfine jq pdfinfo enscript paps "$texttopdf" "$render" "$build/bench/zv-make-report"; do
-  command -v "$tool" >/dev/null || {
-    echo "compare: $tool is missing (scripts/setup.sh installs the tools, scripts/bench.sh builds)" >&2
-    exit 1
-  }
-done
+require_tools hyperfine jq pdfinfo enscript paps "$texttopdf" "$render" "$build/bench/zv-make-report"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zv-compare.XXXXXX")
-if [ "${KEEP:-0}" = 1 ]; then
-  echo "compare: work folder $work"
-else
-  trap 'rm -rf "$work"' EXIT
-fi
-
-# texttopdf needs a character set to embed fonts at all, and a PPD for the paper.
-export CHARSET=utf-8
-export PPD=${PPD:-/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd}
-[ -r "$PPD" ] || unset PPD
 export QT_QPA_PLATFORM=offscreen
 
 pages() {

@@ -21,26 +21,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build-bench}" && pwd)
 render=$build/cli/zazovuvivi-render
 runs=${RUNS:-10}
-texttopdf=/usr/lib/cups/filter/texttopdf
+NAME=renderer
+source "$here/common.sh"
 sample=$here/../examples/sample-report.txt
 
-for tool in hyperfine jq qpdf pdftotext pdffonts fc-match readelf enscript "$texttopdf" "$render" \
-  "$build/bench/zv-make-report" /usr/bin/time; do
-  command -v "$tool" >/dev/null || {
-    echo "renderer: $tool is missing (scripts/setup.sh installs the tools, scripts/bench.sh builds)" >&2
-    exit 1
-  }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/zv-renderer.XXXXXX")
-if [ "${KEEP:-0}" = 1 ]; then
-  echo "renderer: work folder $work"
-else
-  trap 'rm -rf "$work"' EXIT
-fi
-export CHARSET=utf-8
-export PPD=${PPD:-/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd}
-[ -r "$PPD" ] || unset PPD
+require_tools hyperfine jq qpdf pdftotext pdffonts fc-match readelf enscript "$texttopdf" "$render" \
+  "$build/bench/zv-make-report" /usr/bin/time
 
 # Median wall seconds, and mean processor seconds, of command i of a hyperfine JSON file.
 median() { jq ".results[$2].median" "$1"; }

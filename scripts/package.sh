@@ -7,30 +7,14 @@
 #                               DEB_BUILD_OPTIONS=nocheck leaves out the unit tests of the build
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
 
 say() { echo "package: $*" >&2; }
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-
-updated=0
-apt_install() {
-  ((updated)) || { "${as_root[@]}" apt-get update -q && updated=1; }
-  "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@"
-}
-
-tools=(build-essential debhelper devscripts lintian fakeroot dpkg-dev)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  say "installing ${missing[*]}"
-  apt_install install -y -q --no-install-recommends "${missing[@]}"
-fi
+install_missing package build-essential debhelper devscripts lintian fakeroot dpkg-dev
 if ! dpkg-checkbuilddeps >/dev/null 2>&1; then
   say "installing the build dependencies"
-  apt_install build-dep -y -q --no-install-recommends ./
+  apt_get update -q
+  apt_get build-dep -y -q --no-install-recommends ./
 fi
 
 version=$(dpkg-parsechangelog -S Version)

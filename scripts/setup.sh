@@ -4,6 +4,7 @@
 # Safe to run again: installed packages are left alone and the build is incremental.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
 
 PACKAGES=(
   build-essential cmake pkg-config git
@@ -18,18 +19,7 @@ PACKAGES=(
   enscript paps cups-filters hyperfine time jq clang-format
 )
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "setup: installing ${missing[*]}"
-  as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -q
-  "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+install_missing setup "${PACKAGES[@]}"
 
 # SETUP_PACKAGES_ONLY=1: the packages and nothing else, for checks that run before any build.
 [ "${SETUP_PACKAGES_ONLY:-0}" = 1 ] && exit 0

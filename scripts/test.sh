@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 SETUP_PACKAGES_ONLY=1 scripts/setup.sh
 scripts/format.sh --check
 
-scripts/setup.sh -DZAZOVUVIVI_WERROR=ON
+# The benchmarks are built too, so they keep compiling; scripts/bench.sh runs them.
+scripts/setup.sh -DZAZOVUVIVI_WERROR=ON -DZAZOVUVIVI_BENCH=ON
 # Every source file names its licence.
 scripts/spdx.sh --check
 

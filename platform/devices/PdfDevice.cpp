@@ -4,8 +4,12 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
-#include <future>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,6 +43,100 @@ int32_t Whole(double v) { return int32_t(std::lround(v)); }
 
 bool IsStandardOutput(const QString& target) { return target == QLatin1String("-"); }
 
+// Deflates each page's content while the next page is laid out, on one thread for the whole
+// document: a thread started per page costs about as much as deflating a small page. A page
+// given in place (the last, with nothing laid out beside it), or any page when no thread can
+// start, is deflated when it is taken.
+class ContentDeflater {
+ public:
+  ContentDeflater() = default;
+  ContentDeflater(const ContentDeflater&) = delete;
+  ContentDeflater& operator=(const ContentDeflater&) = delete;
+  ~ContentDeflater() {
+    {
+      const std::lock_guard lock(Lock);
+      Stopping = true;
+    }
+    Changed.notify_all();
+    if (Worker.joinable()) Worker.join();
+  }
+
+  bool Pending() const { return Given; }
+
+  // The page given before must have been taken.
+  void Give(std::string bytes, bool inPlace) {
+    if (!inPlace && !Worker.joinable() && !NoThread) {
+      try {
+        Worker = std::thread([this] { Run(); });
+      } catch (const std::system_error&) {
+        NoThread = true;
+      }
+    }
+    if (inPlace || NoThread) {
+      Deferred = std::move(bytes);
+      InPlace = true;
+    } else {
+      {
+        const std::lock_guard lock(Lock);
+        Input = std::move(bytes);
+        State = Queued;
+      }
+      Changed.notify_all();
+    }
+    Given = true;
+  }
+
+  // The deflated page given last; its failure is thrown here.
+  std::string Take() {
+    Given = false;
+    if (InPlace) {
+      InPlace = false;
+      const std::string bytes = std::exchange(Deferred, {});
+      return Deflater.Deflate(bytes);
+    }
+    std::unique_lock lock(Lock);
+    Changed.wait(lock, [this] { return State == Done; });
+    State = Idle;
+    if (Failure) std::rethrow_exception(std::exchange(Failure, nullptr));
+    return std::exchange(Output, {});
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(Lock);
+    for (;;) {
+      Changed.wait(lock, [this] { return Stopping || State == Queued; });
+      if (Stopping) return;
+      const std::string bytes = std::exchange(Input, {});
+      lock.unlock();
+      std::string deflated;
+      std::exception_ptr failure;
+      try {
+        deflated = Deflater.Deflate(bytes);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      Output = std::move(deflated);
+      Failure = failure;
+      State = Done;
+      Changed.notify_all();
+    }
+  }
+
+  PdfDeflater Deflater{ContentLevel};
+  bool Given = false, InPlace = false, NoThread = false;
+  std::string Deferred;
+  // Shared with the worker, under Lock.
+  std::mutex Lock;
+  std::condition_variable Changed;
+  enum { Idle, Queued, Done } State = Idle;
+  bool Stopping = false;
+  std::string Input, Output;
+  std::exception_ptr Failure;
+  std::thread Worker;  // last, so it stops before what it uses goes
+};
+
 }  // namespace
 
 struct PdfDevice::Document {
@@ -65,7 +163,7 @@ struct PdfDevice::Document {
   const Face* Current = nullptr;  // the font Content last selected
   // The previous page's content, deflated while this page is laid out.
   int PendingContent = 0;
-  std::future<std::string> PendingDeflated;
+  ContentDeflater Deflater;
 };
 
 PdfDevice::PdfDevice(QString fileName, const PaperLayout& paper)
@@ -124,20 +222,16 @@ void PdfDevice::EndPage(bool last) {
                         << doc.Resources << " 0 R/Contents " << content << " 0 R>>";
   out.EndObject();
   doc.PageIds.push_back(page);
-  // On a worker while the next page is laid out; deferred instead if no thread can start, and
-  // for the last page, which nothing is laid out beside.
-  auto deflated =
-      std::async(last ? std::launch::deferred : std::launch::async | std::launch::deferred,
-                 [bytes = doc.Content.End()] { return PdfDeflate(bytes, ContentLevel); });
+  std::string bytes = doc.Content.End();
   WritePendingContent();
   doc.PendingContent = content;
-  doc.PendingDeflated = std::move(deflated);
+  doc.Deflater.Give(std::move(bytes), last);
 }
 
 void PdfDevice::WritePendingContent() {
   Document& doc = *Doc;
-  if (doc.PendingDeflated.valid())
-    doc.Writer->DeflatedStreamObject(doc.PendingContent, {}, doc.PendingDeflated.get());
+  if (doc.Deflater.Pending())
+    doc.Writer->DeflatedStreamObject(doc.PendingContent, {}, doc.Deflater.Take());
   if (!doc.Writer->Error().isEmpty()) CannotWrite(doc.Writer->Error());
 }
 

@@ -46,5 +46,8 @@ void PdfPageText::Underline(int64_t x, double top, int64_t width, double thickne
 std::string PdfPageText::End() {
   Text << "ET\n" << Strokes.Bytes << "Q\n";
   Strokes.Bytes.clear();
-  return std::exchange(Text.Bytes, {});
+  std::string page = std::exchange(Text.Bytes, {});
+  // The next page is likely as long: room for it at once rather than grown step by step.
+  Text.Bytes.reserve(page.size());
+  return page;
 }

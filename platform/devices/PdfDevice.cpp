@@ -161,6 +161,9 @@ struct PdfDevice::Document {
   std::map<const TrueTypeFont*, UsedFont> Fonts;
   PdfPageText Content;
   const Face* Current = nullptr;  // the font Content last selected
+  // The entry of Fonts that the last run used.
+  const TrueTypeFont* LastUsedFace = nullptr;
+  UsedFont* LastUsed = nullptr;
   // The previous page's content, deflated while this page is laid out.
   int PendingContent = 0;
   ContentDeflater Deflater;
@@ -353,15 +356,21 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
   if (bytes.empty()) return;
   const Face& face = FaceFor(font);
   Document& doc = *Doc;
-  auto used = doc.Fonts.find(face.Font.get());
-  if (used == doc.Fonts.end()) {
-    const int id = doc.Writer->Reserve(), number = int(doc.Fonts.size()) + 1;
-    used = doc.Fonts.emplace(face.Font.get(), Document::UsedFont{id, number, PdfFont(face.Font)})
-               .first;
+  // Runs come in long stretches of one face: the map is searched only when it changes.
+  if (doc.LastUsedFace != face.Font.get()) {
+    auto found = doc.Fonts.find(face.Font.get());
+    if (found == doc.Fonts.end()) {
+      const int id = doc.Writer->Reserve(), number = int(doc.Fonts.size()) + 1;
+      found = doc.Fonts.emplace(face.Font.get(), Document::UsedFont{id, number, PdfFont(face.Font)})
+                  .first;
+    }
+    doc.LastUsed = &found->second;
+    doc.LastUsedFace = face.Font.get();
   }
-  used->second.Objects.Show(bytes);
+  Document::UsedFont& used = *doc.LastUsed;
+  used.Objects.Show(bytes);
   if (&face != doc.Current) {
-    doc.Content.SelectFont(used->second.Number, face.Em, face.CharSpacing);
+    doc.Content.SelectFont(used.Number, face.Em, face.CharSpacing);
     doc.Current = &face;
   }
 
@@ -376,8 +385,8 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
     const auto b = uint8_t(bytes[i]);
     Glyphs[i] = glyphOf[b];
     pen += metrics.Advance[b];
-    asMeasured =
-        asMeasured && metrics.Advance[b] == face.Metrics.Advance[b] && face.Residual[b] == 0;
+    // Without branches: nearly every byte is as measured.
+    asMeasured &= (metrics.Advance[b] == face.Metrics.Advance[b]) & (face.Residual[b] == 0);
   }
   if (!asMeasured) {
     // Metrics other than this face's, or a glyph the spacing does not cover: each difference

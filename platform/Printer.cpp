@@ -43,16 +43,9 @@ void ReleasePrinterDevice() {
 
 // --- TCanvas ---
 
-HDC TCanvas::Handle() {
-  if (!Owner.Printing()) throw EPrinter("Printer is not printing");
-  return this;
-}
+void TCanvas::RefuseHandle() { throw EPrinter("Printer is not printing"); }
 
-const FontMetrics& TCanvas::CurrentMetrics() {
-  Handle();
-  if (CurrentFontMetrics && CurrentFont.Size == Font.Size && CurrentFont.Style == Font.Style &&
-      CurrentFont.Name == Font.Name)
-    return *CurrentFontMetrics;
+const FontMetrics& TCanvas::LookUpMetrics() {
   // Underline does not change the metrics, so it is not part of the key.
   const bool bold = Font.Style.Contains(fsBold);
   const std::pair<std::string, int> key{Font.Name, Font.Size * 2 + (bold ? 1 : 0)};

@@ -36,15 +36,28 @@ class TCanvas {
   TFont Font;
   TBrush Brush;
   // Valid only while a document is open; raises otherwise.
-  HDC Handle();
+  HDC Handle() {
+    if (!DocumentOpen()) RefuseHandle();
+    return this;
+  }
 
-  // Metrics of the current font, cached per font for the length of a document.
-  const FontMetrics& CurrentMetrics();
+  // Metrics of the current font, cached per font for the length of a document. Inline, as the
+  // text functions ask for them several times for every word.
+  const FontMetrics& CurrentMetrics() {
+    Handle();
+    if (CurrentFontMetrics && CurrentFont.Size == Font.Size && CurrentFont.Style == Font.Style &&
+        CurrentFont.Name == Font.Name)
+      return *CurrentFontMetrics;
+    return LookUpMetrics();
+  }
 
  private:
   friend class TPrinter;
   friend bool TextOutA(HDC dc, int x, int y, const char* text, int count);
   explicit TCanvas(TPrinter& owner) : Owner(owner) {}
+  bool DocumentOpen() const;
+  [[noreturn]] static void RefuseHandle();
+  const FontMetrics& LookUpMetrics();
   TPrinter& Owner;
   std::map<std::pair<std::string, int>, FontMetrics> MetricsCache;  // key: name, size*2+bold
   // The font of the last call and its metrics: most calls in a row use the same font.
@@ -91,6 +104,8 @@ class TPrinter {
   int64_t LastAbortProcMs = -1;
   unsigned CallsSinceClockRead = 0;
 };
+
+inline bool TCanvas::DocumentOpen() const { return Owner.Printing(); }
 
 // The one printer of the program.
 TPrinter* Printer();

@@ -5,8 +5,12 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
-#include <future>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,6 +44,100 @@ int32_t Whole(double v) { return int32_t(std::lround(v)); }
 
 bool IsStandardOutput(const QString& target) { return target == QLatin1String("-"); }
 
+// Deflates each page's content while the next page is laid out, on one thread for the whole
+// document: a thread started per page costs about as much as deflating a small page. A page
+// given in place (the last, with nothing laid out beside it), or any page when no thread can
+// start, is deflated when it is taken.
+class ContentDeflater {
+ public:
+  ContentDeflater() = default;
+  ContentDeflater(const ContentDeflater&) = delete;
+  ContentDeflater& operator=(const ContentDeflater&) = delete;
+  ~ContentDeflater() {
+    {
+      const std::lock_guard lock(Lock);
+      Stopping = true;
+    }
+    Changed.notify_all();
+    if (Worker.joinable()) Worker.join();
+  }
+
+  bool Pending() const { return Given; }
+
+  // The page given before must have been taken.
+  void Give(std::string bytes, bool inPlace) {
+    if (!inPlace && !Worker.joinable() && !NoThread) {
+      try {
+        Worker = std::thread([this] { Run(); });
+      } catch (const std::system_error&) {
+        NoThread = true;
+      }
+    }
+    if (inPlace || NoThread) {
+      Deferred = std::move(bytes);
+      InPlace = true;
+    } else {
+      {
+        const std::lock_guard lock(Lock);
+        Input = std::move(bytes);
+        State = Queued;
+      }
+      Changed.notify_all();
+    }
+    Given = true;
+  }
+
+  // The deflated page given last; its failure is thrown here.
+  std::string Take() {
+    Given = false;
+    if (InPlace) {
+      InPlace = false;
+      const std::string bytes = std::exchange(Deferred, {});
+      return Deflater.Deflate(bytes);
+    }
+    std::unique_lock lock(Lock);
+    Changed.wait(lock, [this] { return State == Done; });
+    State = Idle;
+    if (Failure) std::rethrow_exception(std::exchange(Failure, nullptr));
+    return std::exchange(Output, {});
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(Lock);
+    for (;;) {
+      Changed.wait(lock, [this] { return Stopping || State == Queued; });
+      if (Stopping) return;
+      const std::string bytes = std::exchange(Input, {});
+      lock.unlock();
+      std::string deflated;
+      std::exception_ptr failure;
+      try {
+        deflated = Deflater.Deflate(bytes);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      Output = std::move(deflated);
+      Failure = failure;
+      State = Done;
+      Changed.notify_all();
+    }
+  }
+
+  PdfDeflater Deflater{ContentLevel};
+  bool Given = false, InPlace = false, NoThread = false;
+  std::string Deferred;
+  // Shared with the worker, under Lock.
+  std::mutex Lock;
+  std::condition_variable Changed;
+  enum { Idle, Queued, Done } State = Idle;
+  bool Stopping = false;
+  std::string Input, Output;
+  std::exception_ptr Failure;
+  std::thread Worker;  // last, so it stops before what it uses goes
+};
+
 }  // namespace
 
 struct PdfDevice::Document {
@@ -64,9 +162,12 @@ struct PdfDevice::Document {
   std::map<const TrueTypeFont*, UsedFont> Fonts;
   PdfPageText Content;
   const Face* Current = nullptr;  // the font Content last selected
+  // The entry of Fonts that the last run used.
+  const TrueTypeFont* LastUsedFace = nullptr;
+  UsedFont* LastUsed = nullptr;
   // The previous page's content, deflated while this page is laid out.
   int PendingContent = 0;
-  std::future<std::string> PendingDeflated;
+  ContentDeflater Deflater;
 };
 
 PdfDevice::PdfDevice(QString fileName, const PaperLayout& paper)
@@ -125,20 +226,16 @@ void PdfDevice::EndPage(bool last) {
                         << doc.Resources << " 0 R/Contents " << content << " 0 R>>";
   out.EndObject();
   doc.PageIds.push_back(page);
-  // On a worker while the next page is laid out; deferred instead if no thread can start, and
-  // for the last page, which nothing is laid out beside.
-  auto deflated =
-      std::async(last ? std::launch::deferred : std::launch::async | std::launch::deferred,
-                 [bytes = doc.Content.End()] { return PdfDeflate(bytes, ContentLevel); });
+  std::string bytes = doc.Content.End();
   WritePendingContent();
   doc.PendingContent = content;
-  doc.PendingDeflated = std::move(deflated);
+  doc.Deflater.Give(std::move(bytes), last);
 }
 
 void PdfDevice::WritePendingContent() {
   Document& doc = *Doc;
-  if (doc.PendingDeflated.valid())
-    doc.Writer->DeflatedStreamObject(doc.PendingContent, {}, doc.PendingDeflated.get());
+  if (doc.Deflater.Pending())
+    doc.Writer->DeflatedStreamObject(doc.PendingContent, {}, doc.Deflater.Take());
   if (!doc.Writer->Error().isEmpty()) CannotWrite(doc.Writer->Error());
 }
 
@@ -260,15 +357,21 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
   if (bytes.empty()) return;
   const Face& face = FaceFor(font);
   Document& doc = *Doc;
-  auto used = doc.Fonts.find(face.Font.get());
-  if (used == doc.Fonts.end()) {
-    const int id = doc.Writer->Reserve(), number = int(doc.Fonts.size()) + 1;
-    used = doc.Fonts.emplace(face.Font.get(), Document::UsedFont{id, number, PdfFont(face.Font)})
-               .first;
+  // Runs come in long stretches of one face: the map is searched only when it changes.
+  if (doc.LastUsedFace != face.Font.get()) {
+    auto found = doc.Fonts.find(face.Font.get());
+    if (found == doc.Fonts.end()) {
+      const int id = doc.Writer->Reserve(), number = int(doc.Fonts.size()) + 1;
+      found = doc.Fonts.emplace(face.Font.get(), Document::UsedFont{id, number, PdfFont(face.Font)})
+                  .first;
+    }
+    doc.LastUsed = &found->second;
+    doc.LastUsedFace = face.Font.get();
   }
-  used->second.Objects.Show(bytes);
+  Document::UsedFont& used = *doc.LastUsed;
+  used.Objects.Show(bytes);
   if (&face != doc.Current) {
-    doc.Content.SelectFont(used->second.Number, face.Em, face.CharSpacing);
+    doc.Content.SelectFont(used.Number, face.Em, face.CharSpacing);
     doc.Current = &face;
   }
 
@@ -283,8 +386,8 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
     const auto b = uint8_t(bytes[i]);
     Glyphs[i] = glyphOf[b];
     pen += metrics.Advance[b];
-    asMeasured =
-        asMeasured && metrics.Advance[b] == face.Metrics.Advance[b] && face.Residual[b] == 0;
+    // Without branches: nearly every byte is as measured.
+    asMeasured &= (metrics.Advance[b] == face.Metrics.Advance[b]) & (face.Residual[b] == 0);
   }
   if (!asMeasured) {
     // Metrics other than this face's, or a glyph the spacing does not cover: each difference

@@ -83,22 +83,31 @@ std::string PdfNameChars(std::string_view name) {
 }
 
 std::string PdfDeflate(std::string_view data, int level) {
-  // Sized before zlib holds any memory, so a failed allocation leaks nothing.
+  return PdfDeflater(level).Deflate(data);
+}
+
+PdfDeflater::PdfDeflater(int level) : Stream(std::make_unique<z_stream_s>()) {
+  if (deflateInit(Stream.get(), level) != Z_OK) throw std::bad_alloc();
+}
+
+PdfDeflater::~PdfDeflater() { deflateEnd(Stream.get()); }
+
+std::string PdfDeflater::Deflate(std::string_view data) {
+  z_stream& z = *Stream;
+  if (deflateReset(&z) != Z_OK) throw std::runtime_error("deflate could not start");
   const uLong bound = compressBound(uLong(data.size()));
-  std::string out(bound, '\0');
-  z_stream z{};
-  if (deflateInit(&z, level) != Z_OK) throw std::bad_alloc();
+  if (bound > OutSize) {
+    Out.reset();
+    Out = std::make_unique_for_overwrite<char[]>(bound);
+    OutSize = bound;
+  }
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   z.avail_in = uInt(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.next_out = reinterpret_cast<Bytef*>(Out.get());
   z.avail_out = uInt(bound);
   // The bound guarantees one call finishes the stream.
-  const int result = deflate(&z, Z_FINISH);
-  const size_t produced = z.total_out;
-  deflateEnd(&z);
-  if (result != Z_STREAM_END) throw std::runtime_error("deflate did not finish");
-  out.resize(produced);
-  return out;
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate did not finish");
+  return std::string(Out.get(), z.total_out);
 }
 
 PdfWriter::PdfWriter(QIODevice& out) : Out(out) {

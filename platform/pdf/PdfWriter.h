@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,3 +69,23 @@ std::string PdfNameChars(std::string_view name);
 
 // zlib-format data, as /FlateDecode reads it.
 std::string PdfDeflate(std::string_view data, int level);
+
+struct z_stream_s;
+
+// PdfDeflate for one buffer after another at one level: zlib's state and the output space are
+// kept between them, so a document's pages do not each pay for setting them up. Each result is
+// the bytes PdfDeflate would give.
+class PdfDeflater {
+ public:
+  explicit PdfDeflater(int level);
+  ~PdfDeflater();
+  PdfDeflater(const PdfDeflater&) = delete;
+  PdfDeflater& operator=(const PdfDeflater&) = delete;
+
+  std::string Deflate(std::string_view data);
+
+ private:
+  std::unique_ptr<z_stream_s> Stream;
+  std::unique_ptr<char[]> Out;
+  size_t OutSize = 0;
+};

@@ -184,9 +184,8 @@ bool HeadlessRun::RunPrintDialog() {
 void HeadlessRun::ShowMessage(const QString&) {}
 
 std::unique_ptr<TTextFile> HeadlessRun::OpenReportFile(const QString& fileName) {
-  std::unique_ptr<TTextFile> file = fileName == QLatin1String("-")
-                                        ? TTextFile::OpenStandardInput()
+  return fileName == QLatin1String("-") ? TTextFile::OpenStandardInput()
                                         : TReportProcessor::OpenReportFile(fileName);
-  Reading = file.get();
-  return file;
 }
+
+void HeadlessRun::ReportReady(TTextFile* file) { Reading = file; }

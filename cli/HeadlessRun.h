@@ -51,6 +51,7 @@ class HeadlessRun : public TReportProcessor {
   bool RunPrintDialog() override;
   void ShowMessage(const QString& text) override;
   std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName) override;
+  void ReportReady(TTextFile* file) override;
   ReportEncoding ReportFileEncoding() const override { return Opts.Encoding; }
 
  private:

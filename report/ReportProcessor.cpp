@@ -54,6 +54,7 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport() {
     if (!report.File) return refuse(NoPlainTextMessage);
     const std::unique_ptr<TTextFile> file = std::move(report.File);
     if (!FindDelimiters(*file)) return refuse(CorruptFileMessage);
+    ReportReady(file.get());
 
     PrintJobGuard job;
     if (!StartPrinting()) return RunResult{RunEnd::Cancelled, QString(), nullptr};

@@ -50,6 +50,9 @@ class TReportProcessor {
   virtual std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName);
   // How the report's bytes are taken; the window program always tells by the file.
   virtual ReportEncoding ReportFileEncoding() const { return ReportEncoding::Auto; }
+  // The report as it will be read, once decoded; it lives until the run ends. The renderer shows
+  // how far through it the run is.
+  virtual void ReportReady(TTextFile* /*file*/) {}
 
  private:
   // The run

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "platform/Cp1252.h"
@@ -41,16 +42,26 @@ struct FontFile {
   int Index = 0;
 };
 
+// A configuration of our own, freed at exit: fontconfig's default one never is, and leak checking
+// reports what it holds.
+FcConfig* Config() {
+  static const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(
+      FcInitLoadConfigAndFonts(), &FcConfigDestroy);
+  if (!config) throw EPrinter("The font configuration could not be loaded");
+  return config.get();
+}
+
 FontFile Match(const std::string& family, bool bold) {
+  FcConfig* config = Config();
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* found = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   FontFile file;
   FcChar8* path = nullptr;

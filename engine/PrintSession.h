@@ -43,7 +43,6 @@ class PrintSession {
   // Lock-free, so a signal handler may call it. False, and nothing done, when no job is under
   // way: from the hand-over of a device to the end of its JobGuard.
   bool Cancel() noexcept;
-  bool CancelRequested() const noexcept { return Cancelled.load(); }
 
   // The one guard of a run's job. Whatever way the run ends, a job it left open is dropped and
   // the windows are put back.

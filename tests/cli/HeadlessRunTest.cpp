@@ -13,6 +13,7 @@
 
 #include "cli/HeadlessRun.h"
 #include "cli/Progress.h"
+#include "platform/Errors.h"
 #include "tests/support/TestDevices.h"
 
 namespace {
@@ -134,6 +135,52 @@ TEST_F(CancelMoments, OutputInPlaceKeepsWhatWasWrittenAndIsEndedOnlyAfterEndDoc)
     } else {
       EXPECT_TRUE(trace.endsWith("text 50 50 7 regular \"c\"\nend\n")) << trace.toStdString();
     }
+  }
+}
+
+// The renderer's exit status follows the run's result: an output refused before anything was
+// written is 2, one that fails is 3, each with its reason under the program's name.
+TEST(RendererExitStatus, OutputRefusedOrFailing) {
+  class FailingOutput : public HeadlessRun {
+   public:
+    FailingOutput(Options options, Progress& progress, std::function<void()> raise)
+        : HeadlessRun(std::move(options), progress), Raise(std::move(raise)) {}
+
+   protected:
+    std::unique_ptr<PrintDevice> ChoosePrinter() override {
+      Raise();
+      return nullptr;
+    }
+
+   private:
+    std::function<void()> Raise;
+  };
+  QTemporaryDir dir;
+  QFile report(dir.filePath("report.txt"));
+  ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+  report.write(Report);
+  report.close();
+  struct Case {
+    const char* Name;
+    std::function<void()> Raise;
+    int Status;
+    const char* Says;
+  };
+  const Case cases[] = {
+      {"refused", [] { throw EOutputRefused("The output is the report itself"); },
+       HeadlessRun::OutputRefused, "zazovuvivi-render: The output is the report itself.\n"},
+      {"failing", [] { throw EPrinter("Printer office not found"); }, HeadlessRun::OutputFailed,
+       "zazovuvivi-render: Printer office not found.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HeadlessRun::Options options;
+    options.Report = report.fileName();
+    Progress progress(Progress::Mode::Quiet);
+    FailingOutput run(options, progress, c.Raise);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run.Execute(), c.Status);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.Says);
   }
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 #include "engine/StopSignals.h"
 
 #include <signal.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 #pragma once
 
 // Devices that let a test reach into a print job: one that fails or acts at a given surface call,

@@ -11,7 +11,6 @@
 
 #include "app/MainWindow.h"
 #include "app/windows/FramePlacement.h"
-#include "platform/Printer.h"
 
 TPrintingStatusForm::TPrintingStatusForm(QWidget* mainWindow)
     : QWidget(nullptr,

@@ -2,6 +2,8 @@
 #include "report/ReportProcessor.h"
 
 #include "engine/CustomPrinters.h"
+#include "engine/PrintSession.h"
+#include "platform/Errors.h"
 #include "platform/Printer.h"
 #include "platform/TextFile.h"
 #include "report/ReportNumber.h"
@@ -17,16 +19,6 @@ const QString NoPlainTextMessage = QStringLiteral(
 
 constexpr std::string_view Marker = "STARTREP";
 
-// Ends a print job that a failure left open: the document is dropped and the windows put back.
-// The engine knows whether one is open.
-class PrintJobGuard {
- public:
-  PrintJobGuard() = default;
-  ~PrintJobGuard() { CustomPrinters::AbortPrintJob(); }
-  PrintJobGuard(const PrintJobGuard&) = delete;
-  PrintJobGuard& operator=(const PrintJobGuard&) = delete;
-};
-
 bool Contains(std::string_view text, std::string_view pattern) {
   return text.find(pattern) != std::string_view::npos;
 }
@@ -37,15 +29,9 @@ std::unique_ptr<TTextFile> TReportProcessor::OpenReportFile(const QString& fileN
   return std::make_unique<TTextFile>(fileName);
 }
 
-void TReportProcessor::BitBtn1Click() {
-  const RunResult result = ProcessReport();
-  if (result.Error) std::rethrow_exception(result.Error);
-}
-
-TReportProcessor::RunResult TReportProcessor::ProcessReport() {
-  const auto refuse = [this](const QString& message) {
-    ShowMessage(message);
-    return RunResult{RunEnd::Refused, message, nullptr};
+TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& session) {
+  const auto refuse = [](const QString& message) {
+    return RunResult{RunEnd::ReportRefused, message};
   };
   try {
     const QString fileName = ReportFileName();
@@ -56,8 +42,8 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport() {
     if (!FindDelimiters(*file)) return refuse(CorruptFileMessage);
     ReportReady(file.get());
 
-    PrintJobGuard job;
-    if (!StartPrinting()) return RunResult{RunEnd::Cancelled, QString(), nullptr};
+    PrintSession::JobGuard job(session);
+    if (!StartPrinting(session)) return RunResult{RunEnd::CancelledBeforePrinting, QString()};
     std::string line;
     while (!file->Eof()) {
       file->ReadLn(line);
@@ -66,10 +52,16 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport() {
     FinishPrinting();
     file->Close();
     return RunResult{};
+  } catch (const EAbort&) {
+    return RunResult{RunEnd::CancelledDuringJob, QString()};
+  } catch (const EInOutError& error) {
+    return RunResult{RunEnd::ReportUnreadable, QString::fromUtf8(error.what())};
+  } catch (const EOutputRefused& error) {
+    return RunResult{RunEnd::OutputRefused, QString::fromUtf8(error.what())};
   } catch (const std::exception& error) {
-    return RunResult{RunEnd::Failed, QString::fromUtf8(error.what()), std::current_exception()};
+    return RunResult{RunEnd::OutputFailed, QString::fromUtf8(error.what())};
   } catch (...) {
-    return RunResult{RunEnd::Failed, QStringLiteral("Unexpected error"), std::current_exception()};
+    return RunResult{RunEnd::OutputFailed, QStringLiteral("Unexpected error")};
   }
 }
 
@@ -89,8 +81,10 @@ bool TReportProcessor::FindDelimiters(TTextFile& file) {
   return found;
 }
 
-bool TReportProcessor::StartPrinting() {
-  if (!RunPrintDialog()) return false;
+bool TReportProcessor::StartPrinting(PrintSession& session) {
+  std::unique_ptr<PrintDevice> device = ChoosePrinter();
+  if (!device) return false;
+  session.UseDevice(std::move(device));
   CustomPrinters::BeginPrintJob();
   BuildCommandTable();
   SuppressFirstPageBreak = true;

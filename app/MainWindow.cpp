@@ -20,6 +20,7 @@
 #include "app/JobCancel.h"
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/FramePlacement.h"
+#include "app/windows/MessageChooser.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
 #include "platform/devices/DeviceForPrinter.h"
@@ -260,3 +261,13 @@ bool TForm1::RunPrintDialog() {
 }
 
 void TForm1::ShowMessage(const QString& text) { Application()->ShowMessage(text); }
+
+// Of several reports in a mailbox, the player picks one before the print dialog.
+TReportProcessor::MessageChoice TForm1::ChooseMessage(ReportSource& source) {
+  if (!source.IsMailbox()) return TReportProcessor::ChooseMessage(source);
+  std::vector<MessageSummary> reports;
+  for (const MessageSummary& message : source.Messages())
+    if (message.HoldsReport) reports.push_back(message);
+  if (reports.size() < 2) return TReportProcessor::ChooseMessage(source);
+  return {TMessageChooser::Choose(this, reports).value_or(0), {}};
+}

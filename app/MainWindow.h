@@ -61,6 +61,7 @@ class TForm1 : public QWidget, public TReportProcessor {
   QString ReportFileName() const override;
   bool RunPrintDialog() override;
   void ShowMessage(const QString& text) override;
+  MessageChoice ChooseMessage(ReportSource& source) override;
 
  private:
   void CentreOnScreen();

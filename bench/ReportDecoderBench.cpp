@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ReportDecoder.h"
-#include "platform/TextFile.h"
+#include "reading/ReportDecoder.h"
+#include "reading/TextFile.h"
 #include "tests/support/ReportGenerator.h"
 
 namespace {

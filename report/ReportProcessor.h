@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ReportDecoder.h"
+#include "reading/ReportDecoder.h"
+#include "reading/ReportSource.h"
 
 class TTextFile;
 
@@ -23,7 +24,7 @@ class TReportProcessor {
   // How a run ended.
   enum class RunEnd {
     Printed,
-    Cancelled,  // at the print dialog
+    Cancelled,  // at the print dialog, or at the choice of a mailbox's message
     Refused,    // with a message: no file name, or no marker line
     Failed,     // with an error of the file or the printer
   };
@@ -50,6 +51,15 @@ class TReportProcessor {
   virtual std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName);
   // How the report's bytes are taken; the window program always tells by the file.
   virtual ReportEncoding ReportFileEncoding() const { return ReportEncoding::Auto; }
+  // The report file made ready for reading its messages; the renderer hands several runs one.
+  virtual std::shared_ptr<ReportSource> OpenReport(const QString& fileName);
+  // Which message of the file the run prints: a number, or a refusal with its message; neither is
+  // a cancel. By default the last message that holds a report.
+  struct MessageChoice {
+    int Number = 0;
+    QString Refusal;
+  };
+  virtual MessageChoice ChooseMessage(ReportSource& source);
   // The report as it will be read, once decoded; it lives until the run ends. The renderer shows
   // how far through it the run is.
   virtual void ReportReady(TTextFile* /*file*/) {}

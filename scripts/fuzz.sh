@@ -30,9 +30,16 @@ for target in "${TARGETS[@]}"; do
   mkdir -p "$work" "$artifacts"
   echo "fuzz: $target for ${SECONDS_EACH}s"
   log="$BUILD_DIR/fuzz-$target.log"
+  # The reading step takes whole mailboxes; the other readers' inputs are small.
+  max_len=65536
+  seeds=()
+  if [[ $target == report_decoder ]]; then
+    max_len=1048576
+    seeds=(tests/reading/mail)
+  fi
   if "$BUILD_DIR/fuzz/fuzz_$target" -max_total_time="$SECONDS_EACH" -timeout=10 \
-      -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
-      -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$target" >"$log" 2>&1; then
+      -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 \
+      -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$target" "${seeds[@]}" >"$log" 2>&1; then
     grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$log" | sed "s/^/fuzz: $target: /"
   else
     tail -n 60 "$log"

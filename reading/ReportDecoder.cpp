@@ -496,6 +496,15 @@ std::string TextToCp1252(std::string_view text, const char* charset) {
   return Utf8ToCp1252(toUtf8.Convert(text, [](std::string_view) { return StandIn{1, '?'}; }));
 }
 
+std::optional<bool> PlainTextHoldsMarkerLine(std::string_view text) {
+  if (FirstHighByte(text) != text.size()) return std::nullopt;
+  HeaderSurvey header;
+  header.Add(text);
+  header.Finish();
+  if (header.IsMessage()) return std::nullopt;
+  return HoldsMarkerLine(text);
+}
+
 DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encoding) {
   switch (encoding) {
     case ReportEncoding::Cp1252:

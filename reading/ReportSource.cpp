@@ -15,10 +15,31 @@
 
 namespace {
 
-// The separator line of a mailbox: "From ", then the sender.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The separator line of a mailbox: "From ", the sender, and the date with its time of day and
+// year, as mail programs write it. A body line such as "From the Admiral:" is none, even where
+// the program that saved the mailbox did not quote it.
 bool IsFromLine(std::string_view line) {
-  return line.size() > 5 && line.starts_with("From ") && line[5] != ' ' && line[5] != '\t' &&
-         line[5] != '\r';
+  if (!line.starts_with("From ")) return false;
+  line.remove_prefix(5);
+  if (line.empty() || line.front() == ' ' || line.front() == '\t') return false;
+  const size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) return false;
+  const std::string_view date = line.substr(blank);
+  bool time = false;
+  bool year = false;
+  for (size_t i = 0; i < date.size(); ++i) {
+    if (!IsDigit(date[i])) continue;
+    size_t end = i;
+    while (end < date.size() && IsDigit(date[end])) ++end;
+    if (end - i == 2 && end + 2 < date.size() && date[end] == ':' && IsDigit(date[end + 1]) &&
+        IsDigit(date[end + 2]))
+      time = true;
+    if (end - i == 4) year = true;
+    i = end;
+  }
+  return time && year;
 }
 
 // Of a header, only what a listing shows reaches GMime, each field cut at a length no real one
@@ -269,8 +290,13 @@ const std::vector<MessageSummary>& ReportSource::Messages() {
   if (Summarised) return Summaries;
   Summarised = true;
   if (Mailbox) {
-    for (MessageSummary& summary : Summaries)
-      summary.HoldsReport = HoldsReport(Decode(summary.Number));
+    for (MessageSummary& summary : Summaries) {
+      const std::string bytes = MessageBytes(Places[size_t(summary.Number - 1)]);
+      const std::optional<bool> plain = PlainTextHoldsMarkerLine(bytes);
+      summary.HoldsReport =
+          plain ? *plain
+                : HoldsReport(DecodeReport(TTextFile::FromBytes(bytes), ReportEncoding::Auto));
+    }
     return Summaries;
   }
   // A file that is not a mailbox: its header, if it has one, tells what the listing shows.

@@ -20,7 +20,7 @@ struct MessageSummary {
 };
 
 // A report file opened for reading: a single report or message, or a mailbox of several messages
-// (a file whose first line starts with "From " and a sender, as mail programs write mailbox
+// (a file whose first line is "From ", a sender and a date, as mail programs write mailbox
 // files). A file that is not a mailbox is its one message. Messages are found by GMime's mailbox
 // parsing, the ">From " quoting of body lines is undone, and each message is read from its own
 // header on, as a file of its own would be.

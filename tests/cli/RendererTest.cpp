@@ -305,6 +305,16 @@ TEST_F(Renderer, MailboxesAndEncodingsPrintAsTheirTwins) {
   }
 }
 
+TEST_F(Renderer, MailboxOnStandardInput) {
+  const QStringList trace = {QStringLiteral("-q"), QStringLiteral("--trace")};
+  const Result twin = Render(trace + QStringList{MailFixture("turn3-cp1252.txt")});
+  const Result result = Render(
+      trace + QStringList{QStringLiteral("--message"), QStringLiteral("1"), QStringLiteral("-")},
+      ReadAll(MailFixture("mailbox.mbox")));
+  EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  EXPECT_EQ(result.Out, twin.Out);
+}
+
 TEST_F(Renderer, ListsTheMessagesOfEachFile) {
   const Result result = Render({QStringLiteral("--list"), MailFixture("mailbox.mbox"),
                                 MailFixture("quoted-printable.eml"), MailFixture("utf8.txt")});

@@ -69,7 +69,7 @@ TEST(HostileMail, StaysWithinItsMemory) {
       {"many empty parts",
        Mime + "Content-Type: multipart/mixed; boundary=z\n\n" + Repeat("--z\n\n\n", Nine) +
            "--z\n" + Report,
-       1, "no plain-text part"},
+       1, "appears to be corrupt"},
       {"many header lines in a part",
        Mime + "Content-Type: multipart/mixed; boundary=z\n\n--z\n" + Repeat("X-A: b\n", Nine) +
            "\nfiller\n--z\n" + Report + "--z--\n",

@@ -10,7 +10,7 @@
 #include "platform/shell/Application.h"
 
 TMessageChooser::TMessageChooser(QWidget* parent, const std::vector<MessageSummary>& messages)
-    : QDialog(parent) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("MessageChooser");
   setWindowTitle(Application()->Title);
   auto* layout = new QVBoxLayout(this);

@@ -115,6 +115,23 @@ TEST_F(MailReports, DecodingRulesAndBrokenMessages) {
       {"cp1252 reads a message byte for byte", ReportEncoding::Cp1252,
        Mime + "Content-Transfer-Encoding: base64\r\n\r\nQ2Fmw6k=\r\n",
        Lines{"MIME-Version: 1.0", "Content-Transfer-Encoding: base64", "", "Q2Fmw6k="}},
+      {"four characters beyond ASCII for a stray byte", ReportEncoding::Auto,
+       "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 \xa3", Lines{"\xe9\xe9\xe9\xe9 \xa3"}},
+      {"three for a stray byte stay 1252", ReportEncoding::Auto, "\xc3\xa9\xc3\xa9\xc3\xa9 \xa3",
+       Lines{"\xc3\xa9\xc3\xa9\xc3\xa9 \xa3"}},
+      {"more than 16 strays stay 1252", ReportEncoding::Auto,
+       [] {
+         string text;
+         for (int i = 0; i < 100; ++i) text += "\xc3\xa9";
+         for (int i = 0; i < 17; ++i) text += " \xa3";
+         return text;
+       }(),
+       [] {
+         string text;
+         for (int i = 0; i < 100; ++i) text += "\xc3\xa9";
+         for (int i = 0; i < 17; ++i) text += " \xa3";
+         return Lines{text};
+       }()},
       {"utf-8 makes bad bytes question marks", ReportEncoding::Utf8, "a\xe9z\r\n\xc3\xa9",
        Lines{"a?z", "\xe9"}},
       {"byte-order mark before bad bytes", ReportEncoding::Auto,

@@ -19,6 +19,7 @@
 
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/FramePlacement.h"
+#include "app/windows/MessageChooser.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
 #include "platform/devices/DeviceForPrinter.h"
@@ -274,4 +275,14 @@ void TForm1::BitBtn1Click() {
       break;
   }
   StopSignals::EndProgramIfSignalled();
+}
+
+// Of several reports in a mailbox, the player picks one before the print dialog.
+TReportProcessor::MessageChoice TForm1::ChooseMessage(ReportSource& source) {
+  if (!source.IsMailbox()) return TReportProcessor::ChooseMessage(source);
+  std::vector<MessageSummary> reports;
+  for (const MessageSummary& message : source.Messages())
+    if (message.HoldsReport) reports.push_back(message);
+  if (reports.size() < 2) return TReportProcessor::ChooseMessage(source);
+  return {TMessageChooser::Choose(this, reports).value_or(0), {}};
 }

@@ -71,6 +71,7 @@ class TForm1 : public QWidget, public TReportProcessor {
   QString ReportFileName() const override;
   // PrintDialog1; on OK the chosen printer's device.
   std::unique_ptr<PrintDevice> ChoosePrinter() override;
+  MessageChoice ChooseMessage(ReportSource& source) override;
 
  private:
   void CentreOnScreen();

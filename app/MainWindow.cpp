@@ -23,6 +23,7 @@
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
 #include "platform/devices/DeviceForPrinter.h"
+#include "platform/devices/OutputFile.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/IniFile.h"
 #include "platform/shell/RichEdit.h"
@@ -127,11 +128,15 @@ void TForm1::FormCreate() {
 
 void TForm1::FormClose() {
   TIniFile settings(SettingsFileName);
+  // One replacement for the three keys: a window closing at the same moment in another program
+  // writes before or after this one, never between its keys.
+  settings.BeginUpdate();
   settings.WriteString(SettingsSection, "PrevFilename", InputFilename->text());
   // The frame's place in the normal state, also when the window closes minimised.
   const QPoint place = isMinimized() ? NormalFramePos : pos();
   settings.WriteInteger(SettingsSection, "StartXPos", place.x());
   settings.WriteInteger(SettingsSection, "StartYPos", place.y());
+  settings.UpdateFile();
 }
 
 void TForm1::FormShow() {
@@ -255,6 +260,14 @@ bool TForm1::RunPrintDialog() {
   // The PDF file the dialog suggests is named after the report.
   PrintDialog1.Printer.setDocName(QFileInfo(InputFilename->text()).completeBaseName());
   if (!PrintDialog1.Execute(this)) return false;
+  const QPrinter& printer = PrintDialog1.Printer;
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    // Printing to a file must not write over the report being printed.
+    std::vector<KeptFile> report;
+    if (auto kept = KeptFile::At(InputFilename->text(), InputFilename->text()))
+      report.push_back(*kept);
+    OutputFile::Check(printer.outputFileName(), report);
+  }
   Session.UseDevice(JobCancel::Watching(DeviceForPrinter(PrintDialog1.Printer)));
   return true;
 }

@@ -164,6 +164,9 @@ int HeadlessRun::StatusOf(const RunResult& result) {
     std::rethrow_exception(result.Error);
   } catch (const Interrupted&) {
     return OutputFailed;
+  } catch (const EOutputRefused&) {
+    ComplainAbout(result.Message, false);
+    return OutputRefused;
   } catch (const EInOutError&) {
     // The report itself could not be read.
     ComplainAbout(ErrorBoxText(result.Message), true);

@@ -20,7 +20,7 @@ class HeadlessRun : public TReportProcessor {
   enum class Target { Pdf, Queue, Trace };
 
   // What main returns; for several reports, the worst of them (the highest).
-  enum ExitStatus { Printed = 0, Refused = 1, UsageError = 2, OutputFailed = 3 };
+  enum ExitStatus { Printed = 0, Refused = 1, UsageError = 2, OutputRefused = 2, OutputFailed = 3 };
 
   struct Options {
     QString Report;  // "-": standard input
@@ -53,6 +53,7 @@ class HeadlessRun : public TReportProcessor {
   std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName) override;
   void ReportReady(TTextFile* file) override;
   ReportEncoding ReportFileEncoding() const override { return Opts.Encoding; }
+  QString NameInMessages(const QString& fileName) const override { return DisplayName(fileName); }
 
  private:
   std::unique_ptr<PrintDevice> MakeDevice() const;

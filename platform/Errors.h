@@ -31,6 +31,13 @@ class EPrinter : public Exception {
   using Exception::Exception;
 };
 
+// An output the program will not write to, because writing would destroy something that is not
+// the program's to destroy; nothing has been written when it is raised.
+class EOutputRefused : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 class EIniFileException : public Exception {
  public:
   using Exception::Exception;

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ReportProcessor.h"
 
+#include <cerrno>
+
 #include "engine/CustomPrinters.h"
+#include "platform/Errors.h"
 #include "platform/Printer.h"
 #include "platform/TextFile.h"
+#include "report/ReportContent.h"
 #include "report/ReportNumber.h"
 
 namespace {
@@ -14,6 +18,11 @@ const QString CorruptFileMessage = QStringLiteral(
     "get a new copy of the item.");
 const QString NoPlainTextMessage = QStringLiteral(
     "This e-mail has no plain-text part. Ask your GM to send the report as plain text.");
+
+const QString EmptyFileMessage = QStringLiteral("The file %1 is empty.");
+const QString NotTextMessage =
+    QStringLiteral("%1 is not a text file. Save the e-mail as text and open that file.");
+const QString FolderMessage = QStringLiteral("%1 is a folder, not a report file.");
 
 constexpr std::string_view Marker = "STARTREP";
 
@@ -34,7 +43,24 @@ bool Contains(std::string_view text, std::string_view pattern) {
 }  // namespace
 
 std::unique_ptr<TTextFile> TReportProcessor::OpenReportFile(const QString& fileName) {
-  return std::make_unique<TTextFile>(fileName);
+  try {
+    return std::make_unique<TTextFile>(fileName);
+  } catch (const EInOutError& error) {
+    if (error.ErrorCode != EISDIR) throw;
+    throw EInOutError(FolderMessage.arg(fileName).toStdString(), EISDIR);
+  }
+}
+
+QString TReportProcessor::NoMarkerMessage(TTextFile& file) const {
+  switch (ContentOf(file)) {
+    case ReportContent::Empty:
+      return EmptyFileMessage.arg(NameInMessages(ReportFileName()));
+    case ReportContent::NotText:
+      return NotTextMessage.arg(NameInMessages(ReportFileName()));
+    case ReportContent::Text:
+      break;
+  }
+  return CorruptFileMessage;
 }
 
 void TReportProcessor::BitBtn1Click() {
@@ -53,7 +79,7 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport() {
     DecodedReport report = DecodeReport(OpenReportFile(fileName), ReportFileEncoding());
     if (!report.File) return refuse(NoPlainTextMessage);
     const std::unique_ptr<TTextFile> file = std::move(report.File);
-    if (!FindDelimiters(*file)) return refuse(CorruptFileMessage);
+    if (!FindDelimiters(*file)) return refuse(NoMarkerMessage(*file));
     ReportReady(file.get());
 
     PrintJobGuard job;

@@ -50,6 +50,8 @@ class TReportProcessor {
   virtual std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName);
   // How the report's bytes are taken; the window program always tells by the file.
   virtual ReportEncoding ReportFileEncoding() const { return ReportEncoding::Auto; }
+  // How messages name the report file the edit box names.
+  virtual QString NameInMessages(const QString& fileName) const { return fileName; }
   // The report as it will be read, once decoded; it lives until the run ends. The renderer shows
   // how far through it the run is.
   virtual void ReportReady(TTextFile* /*file*/) {}
@@ -57,6 +59,8 @@ class TReportProcessor {
  private:
   // The run
   bool FindDelimiters(TTextFile& file);
+  // Why a file has no marker line: empty, not text, or a report that is broken.
+  QString NoMarkerMessage(TTextFile& file) const;
   bool StartPrinting();
   void FinishPrinting();
 

@@ -129,9 +129,8 @@ TEST_F(ProcessRunTest, RefusedRunsShowTheirMessageAndPrintNothing) {
        DialogSeam::Icon::None},
       {"empty file", WriteReport("", QStringLiteral("empty.txt")),
        "The file " + Dir.filePath("empty.txt") + " is empty.", DialogSeam::Icon::None},
-      {"a NUL byte", WriteReport(QByteArray("Subject: turn") + '\0' + "\r\n"),
-       Dir.filePath("report.txt") +
-           " is not a text file. Save the e-mail as text and open that file.",
+      {"a NUL byte", WriteReport(QByteArray("Subject: turn") + '\0' + "\r\n", "nul.txt"),
+       Dir.filePath("nul.txt") + " is not a text file. Save the e-mail as text and open that file.",
        DialogSeam::Icon::None},
       {"a PDF", WriteReport("%PDF-1.4\n%\xE2\xE3\n", QStringLiteral("turn.pdf")),
        Dir.filePath("turn.pdf") +

@@ -51,8 +51,9 @@ TEST_F(ProcessingRun, FileWithoutMarkerLineIsRefused) {
   const struct {
     const char* Name;
     std::string Bytes;
+    bool Empty = false;  // said so rather than blamed on the report
   } cases[] = {
-      {"empty file", ""},
+      {"empty file", "", true},
       {"no STARTREP", "From: gm@example.org\r\nTurn 4\r\n"},
       {"STARTREP only at line starts", "STARTREP\r\nSTARTREP <STARTREP>\r\n"},
       {"lower case", "<startrep>\r\n"},
@@ -64,7 +65,8 @@ TEST_F(ProcessingRun, FileWithoutMarkerLineIsRefused) {
     run.FileName = Files.Write(c.Bytes);
     const auto filesBefore = OpenFileCount();
     run.BitBtn1Click();
-    EXPECT_EQ(run.Messages, QStringList{CorruptMessage});
+    EXPECT_EQ(run.Messages,
+              QStringList{c.Empty ? "The file " + run.FileName + " is empty." : CorruptMessage});
     EXPECT_EQ(run.PrintDialogsShown, 0);
     EXPECT_EQ(OpenFileCount(), filesBefore);
   }

@@ -57,7 +57,7 @@ const QString StandardOutputName = QStringLiteral("standard output");
 
 // What stands at an output name, once the way there is walked.
 struct Resolved {
-  enum { Absent, Replace, InPlace } Kind = Absent;
+  enum { Replace, InPlace } Kind = Replace;
   Descriptor Folder;  // Replace: the folder holding the name
   std::string Name;   // Replace: the name in Folder
   bool Exists = false;
@@ -177,8 +177,9 @@ Resolved Resolve(const QString& name) {
       out.Name = part;
       return out;
     }
+    // What is written to is what is looked at, even if the name changes hands meanwhile.
     out.Object = Descriptor(::openat(folder.Get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (!out.Object) return fail(errno);
+    if (!out.Object || ::fstat(out.Object.Get(), &out.Stat) != 0) return fail(errno);
     break;
   }
   if (!out.Exists) return fail(EISDIR);  // the name ends in a folder

@@ -121,7 +121,10 @@ void TForm1::FormCreate() {
   const int32_t x = settings.ReadInteger(SettingsSection, "StartXPos", -1);
   const int32_t y = settings.ReadInteger(SettingsSection, "StartYPos", -1);
   if (x != -1 && y != -1) {
-    move(x, y);
+    if (FramePlacement::PlaceFits(this, QPoint(x, y)))
+      move(x, y);
+    else
+      SavedPlaceUnusable = true;
     SetPlacementAsDesigned();
   }
 }
@@ -185,7 +188,8 @@ void TForm1::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   // A place saved on a screen that is gone, or at another scale, could leave the window where
   // the user cannot reach it.
-  if (!PlacementCentred && !FocusPlaced && !FramePlacement::TitleBarReachable(this, pos()))
+  if (!PlacementCentred && !FocusPlaced &&
+      (SavedPlaceUnusable || !FramePlacement::TitleBarReachable(this, pos())))
     PlacementCentred = true;
   if (PlacementCentred) CentreOnScreen();
   NormalFramePos = pos();

@@ -61,6 +61,13 @@ void CentreFrame(QWidget* window, const std::function<QRect()>& area) {
   timer->start();
 }
 
+bool PlaceFits(const QWidget* window, QPoint topLeft) {
+  // Room for any frame a window manager adds.
+  constexpr int64_t FrameRoom = 4096;
+  return int64_t(topLeft.x()) + window->width() + FrameRoom <= INT32_MAX &&
+         int64_t(topLeft.y()) + window->height() + FrameRoom <= INT32_MAX;
+}
+
 bool TitleBarReachable(const QWidget* window, QPoint topLeft) {
   const QMargins margins = FrameMargins(window);
   // Reckoned in 64 bits: a saved place may lie anywhere in the 32-bit range, and its title bar's

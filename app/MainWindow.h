@@ -76,6 +76,8 @@ class TForm1 : public QWidget, public TReportProcessor {
  private:
   void CentreOnScreen();
   bool PlacementCentred = true;
+  // The saved place lies beyond what Qt can hold, so it was never applied.
+  bool SavedPlaceUnusable = false;
   bool FocusPlaced = false;
   // Print jobs show their progress in the status window and on this one.
   PrintingProgress Progress{this};

@@ -12,6 +12,8 @@
 
 #include "cli/HeadlessRun.h"
 #include "cli/Progress.h"
+#include "platform/Errors.h"
+#include "platform/devices/OutputFile.h"
 #include "platform/devices/RecorderDevice.h"
 #include "reading/ReportSource.h"
 
@@ -248,6 +250,26 @@ int main(int argc, char** argv) {
       taken.insert(pdf);
       destinations.push_back(pdf);
     }
+  }
+  // Every output is looked at before anything is printed: a run never writes over one of its
+  // own reports, and a refused output stops the whole run.
+  try {
+    std::vector<KeptFile> reportFiles;
+    for (const QString& report : reports)
+      if (auto kept = KeptFile::At(report, HeadlessRun::DisplayName(report)))
+        reportFiles.push_back(*kept);
+    if (intoFolder) {
+      for (const QString& pdf : destinations) OutputFile::Check(pdf, reportFiles);
+    } else if (options.Output == HeadlessRun::Target::Pdf) {
+      OutputFile::Check(options.Destination, reportFiles);
+    } else if (options.Output == HeadlessRun::Target::Trace) {
+      OutputFile::Check(QStringLiteral("-"), reportFiles);
+    }
+  } catch (const EOutputRefused& refused) {
+    HeadlessRun::Complain(QString::fromStdString(refused.what()));
+    return HeadlessRun::OutputRefused;
+  }
+  if (intoFolder) {
     // A name ending in "/" is a folder the run may make.
     if (!QDir().mkpath(options.Destination)) {
       HeadlessRun::Complain(QStringLiteral("Cannot make the folder %1").arg(options.Destination));

@@ -61,6 +61,8 @@ class TReportProcessor {
     QString Refusal;
   };
   virtual MessageChoice ChooseMessage(ReportSource& source);
+  // How messages name the report file the edit box names.
+  virtual QString NameInMessages(const QString& fileName) const { return fileName; }
   // The report as it will be read, once decoded; it lives until the run ends. The renderer shows
   // how far through it the run is.
   virtual void ReportReady(TTextFile* /*file*/) {}
@@ -68,6 +70,8 @@ class TReportProcessor {
  private:
   // The run
   bool FindDelimiters(TTextFile& file);
+  // Why a file has no marker line: empty, not text, or a report that is broken.
+  QString NoMarkerMessage(TTextFile& file) const;
   bool StartPrinting(PrintSession& session);
   void FinishPrinting();
 

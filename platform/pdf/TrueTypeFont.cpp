@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pdf/TrueTypeFont.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -19,6 +18,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/pdf/FontMatch.h"
 #include "platform/pdf/PdfWriter.h"
 
 namespace {
@@ -35,43 +35,6 @@ FT_Library Library() {
 
 std::string NoOutlines(const std::string& family) {
   return "The font " + family + " has no TrueType outlines to put in a PDF file";
-}
-
-struct FontFile {
-  std::string Path;
-  int Index = 0;
-};
-
-// A configuration of our own, freed at exit: fontconfig's default one never is, and leak checking
-// reports what it holds.
-FcConfig* Config() {
-  static const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(
-      FcInitLoadConfigAndFonts(), &FcConfigDestroy);
-  if (!config) throw EPrinter("The font configuration could not be loaded");
-  return config.get();
-}
-
-FontFile Match(const std::string& family, bool bold) {
-  FcConfig* config = Config();
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
-  FontFile file;
-  FcChar8* path = nullptr;
-  if (found && FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch) {
-    file.Path = reinterpret_cast<const char*>(path);
-    FcPatternGetInteger(found, FC_INDEX, 0, &file.Index);
-  }
-  if (found) FcPatternDestroy(found);
-  if (file.Path.empty()) throw EPrinter("The font " + family + " is not available");
-  return file;
 }
 
 // 26.6 fixed point, as FreeType hands out positions. Qt's font engine, which measured before,
@@ -151,7 +114,7 @@ std::shared_ptr<const TrueTypeFont> TrueTypeFont::Find(const std::string& family
   auto& font = found[{family, bold}];
   if (font) return font;
 
-  const FontFile file = Match(family, bold);
+  const FontFile file = MatchFont(family, bold);
   // Two names may come to one face ("Courier New" and "Liberation Mono").
   auto& same = byFile[{file.Path, file.Index}];
   if (!same) {

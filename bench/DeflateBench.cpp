@@ -14,28 +14,30 @@
 
 #include "platform/pdf/PdfPageText.h"
 #include "platform/pdf/TrueTypeFont.h"
+#include "tests/support/ReportGenerator.h"
 
 namespace {
 
-// A full page of 10 point words, a word to a run, as the PDF device writes it.
+// A full page of 10 point words, a word to a run, as the PDF device writes it for a report
+// like zv-make-report's.
 std::string PageContent() {
   const auto font = TrueTypeFont::Find("Courier New", false);
-  const std::string words[] = {"fleet",    "arrives", "at",  "sector",  "7",      "with", "three",
-                               "cruisers", "and",     "two", "scouts;", "orders", "were", "given"};
+  const std::string text = zvtest::MakeReport(6000, zvtest::Markup::None, "\n");
   PdfPageText page;
   page.Begin(12, 830);
   page.SelectFont(1, 83, 0);
   std::vector<uint16_t> glyphs;
-  size_t w = 0;
-  for (int line = 0; line < 75; ++line) {
-    int64_t x = 0;
-    while (x < 4500) {
-      const std::string& word = words[w++ % std::size(words)];
-      glyphs.clear();
-      for (const char c : word) glyphs.push_back(font->Glyphs()[uint8_t(c)]);
-      page.Show(x, 100 + line * 90, glyphs, {});
-      x += int64_t(word.size() + 1) * 50;
+  int64_t x = 0, y = 100;
+  for (size_t at = text.find("follows\n") + 8; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c != ' ' && c != '\n') {
+      glyphs.push_back(font->Glyphs()[uint8_t(c)]);
+      continue;
     }
+    page.Show(x, y, glyphs, {});
+    x += int64_t(glyphs.size() + 1) * 50;
+    glyphs.clear();
+    if (c == '\n') x = 0, y += 90;
   }
   return page.End();
 }

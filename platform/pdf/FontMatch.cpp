@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -213,13 +214,12 @@ void AddAll(FcStrList* list, std::set<std::string>& paths) {
 
 // The watch lines for the configuration loaded now; nothing when it cannot be followed, or when
 // something in it changed while it was being read.
-std::optional<std::vector<std::string>> WatchLines(FcConfig* config, const FontFile& matched) {
+std::optional<std::vector<std::string>> WatchLines(FcConfig* config) {
   if (Variable("FONTCONFIG_SYSROOT")) return std::nullopt;
   std::set<std::string> files, paths;
   AddAll(FcConfigGetConfigFiles(config), files);
   AddAll(FcConfigGetFontDirs(config), paths);
   AddAll(FcConfigGetConfigDirs(config), paths);
-  paths.insert(matched.Path);
   std::vector<std::string> searched;
   if (const auto path = Variable("FONTCONFIG_PATH")) {
     for (size_t at = 0; at <= path->size();) {
@@ -237,33 +237,27 @@ std::optional<std::vector<std::string>> WatchLines(FcConfig* config, const FontF
   }
   for (const std::string& folder : searched) paths.insert(folder);
   std::vector<std::string> lines;
-  std::set<std::string> seen;
   // File times come from a clock that may lag the one read before loading by a tick.
   const auto recent = [](const timespec& t) {
     return double(t.tv_sec) + t.tv_nsec / 1e9 >=
            double(LoadStarted.tv_sec) + LoadStarted.tv_nsec / 1e9 - 0.1;
   };
-  for (std::string path : paths) {
-    // A missing file is watched through the nearest folder above it that exists, whose entries
-    // change when it appears.
-    for (bool exists = false; !exists && !path.empty() && seen.insert(path).second;) {
-      if (!path.starts_with('/') || !Storable(path)) return std::nullopt;
-      struct stat st {};
-      const std::string state = State(path, &st);
-      exists = state != "absent";
-      // Changed while fontconfig was reading it, perhaps after: the match may be the old one.
-      if (exists && recent(st.st_mtim)) return std::nullopt;
-      lines.push_back("watch " + path + '\t' + state);
-      if (path == "/") break;
-      path = Parent(path);
-    }
+  // A missing file or folder is watched for appearing; a folder's own times change with its
+  // entries.
+  for (const std::string& path : paths) {
+    if (!path.starts_with('/') || !Storable(path)) return std::nullopt;
+    struct stat st {};
+    const std::string state = State(path, &st);
+    // Changed while fontconfig was reading it, perhaps after: the match may be the old one.
+    if (state != "absent" && state != "unread" && recent(st.st_mtim)) return std::nullopt;
+    lines.push_back("watch " + path + '\t' + state);
   }
   return lines;
 }
 
 struct Cached {
   std::vector<std::string> Key;      // environment and watch lines
-  std::vector<std::string> Matches;  // "match BOLD INDEX FAMILY\tPATH"
+  std::vector<std::string> Matches;  // "match BOLD INDEX FAMILY\tPATH\tSTATE"
 };
 
 // The cache as it stands, when everything it was made from is as it was then.
@@ -298,18 +292,29 @@ std::optional<Cached> ValidCache(const std::string& cacheFile) {
 
 std::string MatchPrefix(bool bold) { return std::string("match ") + (bold ? "1 " : "0 "); }
 
-std::optional<FontFile> Find(const Cached& cached, const std::string& family, bool bold) {
+// The family's match, when `line` is one for it: its file and that file's state.
+std::optional<std::pair<FontFile, std::string>> MatchOn(const std::string& line,
+                                                        const std::string& family, bool bold) {
   const std::string prefix = MatchPrefix(bold);
+  if (!line.starts_with(prefix)) return std::nullopt;
+  const size_t space = line.find(' ', prefix.size());
+  const size_t tab = line.find('\t', space);
+  const size_t last = line.rfind('\t');
+  if (space == line.npos || tab == line.npos || last == tab) return std::nullopt;
+  if (line.compare(space + 1, tab - space - 1, family) != 0) return std::nullopt;
+  FontFile file;
+  file.Index = std::atoi(line.c_str() + prefix.size());
+  file.Path = line.substr(tab + 1, last - tab - 1);
+  return std::pair(file, line.substr(last + 1));
+}
+
+std::optional<FontFile> Find(const Cached& cached, const std::string& family, bool bold) {
   for (const std::string& line : cached.Matches) {
-    if (!line.starts_with(prefix)) continue;
-    const size_t space = line.find(' ', prefix.size());
-    const size_t tab = line.find('\t', space);
-    if (space == line.npos || tab == line.npos) continue;
-    if (line.compare(space + 1, tab - space - 1, family) != 0) continue;
-    FontFile file;
-    file.Index = std::atoi(line.c_str() + prefix.size());
-    file.Path = line.substr(tab + 1);
-    return file;
+    const auto match = MatchOn(line, family, bold);
+    if (!match) continue;
+    // The file itself may have changed in place.
+    if (State(match->first.Path) != match->second) return std::nullopt;
+    return match->first;
   }
   return std::nullopt;
 }
@@ -345,15 +350,17 @@ FontFile MatchFont(const std::string& family, bool bold) {
 
   const FontFile file = FreshMatch(family, bold);
   if (!Storable(file.Path)) return file;
-  const auto watched = WatchLines(Config(), file);
+  const auto watched = WatchLines(Config());
   if (!watched) return file;
   std::vector<std::string> key = EnvironmentLines();
   key.insert(key.end(), watched->begin(), watched->end());
   // Matches made under the same configuration stay.
   std::vector<std::string> matches;
-  if (cached && cached->Key == key) matches = cached->Matches;
+  if (cached && cached->Key == key)
+    for (const std::string& line : cached->Matches)
+      if (!MatchOn(line, family, bold)) matches.push_back(line);
   matches.push_back(MatchPrefix(bold) + std::to_string(file.Index) + ' ' + family + '\t' +
-                    file.Path);
+                    file.Path + '\t' + State(file.Path));
   Store(cacheFile, key, matches);
   return file;
 }

@@ -51,7 +51,9 @@ struct TrueTypeFont::Face {
     if (Ft) FT_Done_Face(Ft);
   }
   std::string Family;
-  std::string Bytes;  // the file: FreeType and HarfBuzz read it in place
+  // The file mapped, as FreeType itself would open it: only the parts read take memory.
+  QFile File;
+  std::string_view Bytes;
   FT_Face Ft = nullptr;
   hb_face_t* Subsetter = nullptr;
 };
@@ -120,11 +122,11 @@ std::shared_ptr<const TrueTypeFont> TrueTypeFont::Find(const std::string& family
   if (!same) {
     auto face = std::make_unique<Face>();
     face->Family = family;
-    QFile in(QString::fromLocal8Bit(file.Path.c_str()));
-    if (!in.open(QIODevice::ReadOnly))
-      throw EPrinter("The font " + family + " cannot be read from " + file.Path);
-    const QByteArray bytes = in.readAll();
-    face->Bytes.assign(bytes.constData(), size_t(bytes.size()));
+    face->File.setFileName(QString::fromLocal8Bit(file.Path.c_str()));
+    const uchar* bytes =
+        face->File.open(QIODevice::ReadOnly) ? face->File.map(0, face->File.size()) : nullptr;
+    if (!bytes) throw EPrinter("The font " + family + " cannot be read from " + file.Path);
+    face->Bytes = {reinterpret_cast<const char*>(bytes), size_t(face->File.size())};
     if (FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(face->Bytes.data()),
                            FT_Long(face->Bytes.size()), file.Index, &face->Ft) != 0)
       throw EPrinter(NoOutlines(family));

@@ -262,6 +262,10 @@ struct Cached {
 
 // The cache as it stands, when everything it was made from is as it was then.
 std::optional<Cached> ValidCache(const std::string& cacheFile) {
+  // Only a file of the user's own, which nobody else may change, chooses the user's fonts.
+  struct stat st {};
+  if (stat(cacheFile.c_str(), &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 022) != 0)
+    return std::nullopt;
   const auto text = ReadWhole(cacheFile);
   if (!text) return std::nullopt;
   const std::vector<std::string> lines = Lines(*text);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pdf/FontMatch.h"
 
+#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,7 +23,7 @@
 
 namespace {
 
-constexpr std::string_view Header = "zazovuvivi font matches 1";
+constexpr std::string_view Header = "zazovuvivi font matches 2";
 constexpr std::string_view Footer = "end";
 
 // What fontconfig reads from the environment: where its configuration and the user's folders
@@ -41,38 +43,102 @@ constexpr const char* Variables[] = {"FONTCONFIG_FILE",
 
 timespec LoadStarted{};
 
+// fontconfig, opened at the first match the cache does not hold: a run that finds its match
+// there neither loads nor relocates the library and its XML parser.
+struct Fontconfig {
+  void* Handle = nullptr;
+  std::string Path;  // the file the library was loaded from
+#define ZV_FC(name) decltype(&::Fc##name) name = nullptr;
+  ZV_FC(ConfigDestroy)
+  ZV_FC(ConfigGetConfigDirs)
+  ZV_FC(ConfigGetConfigFiles)
+  ZV_FC(ConfigGetFontDirs)
+  ZV_FC(ConfigSubstitute)
+  ZV_FC(DefaultSubstitute)
+  ZV_FC(FontMatch)
+  ZV_FC(InitLoadConfigAndFonts)
+  ZV_FC(PatternAddBool)
+  ZV_FC(PatternAddInteger)
+  ZV_FC(PatternAddString)
+  ZV_FC(PatternCreate)
+  ZV_FC(PatternDestroy)
+  ZV_FC(PatternGetInteger)
+  ZV_FC(PatternGetString)
+  ZV_FC(StrListDone)
+  ZV_FC(StrListNext)
+#undef ZV_FC
+};
+
+const Fontconfig& Fc() {
+  static const Fontconfig fc = [] {
+    Fontconfig loaded;
+    // Never unloaded: the configuration below lives until exit.
+    loaded.Handle = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!loaded.Handle)
+      throw EPrinter(std::string("The font configuration library cannot be loaded: ") + dlerror());
+    const auto find = [&]<typename Function>(Function& function, const char* name) {
+      function = reinterpret_cast<Function>(dlsym(loaded.Handle, name));
+      if (!function) throw EPrinter(std::string("The font configuration library lacks ") + name);
+    };
+#define ZV_FC(name) find(loaded.name, "Fc" #name);
+    ZV_FC(ConfigDestroy)
+    ZV_FC(ConfigGetConfigDirs)
+    ZV_FC(ConfigGetConfigFiles)
+    ZV_FC(ConfigGetFontDirs)
+    ZV_FC(ConfigSubstitute)
+    ZV_FC(DefaultSubstitute)
+    ZV_FC(FontMatch)
+    ZV_FC(InitLoadConfigAndFonts)
+    ZV_FC(PatternAddBool)
+    ZV_FC(PatternAddInteger)
+    ZV_FC(PatternAddString)
+    ZV_FC(PatternCreate)
+    ZV_FC(PatternDestroy)
+    ZV_FC(PatternGetInteger)
+    ZV_FC(PatternGetString)
+    ZV_FC(StrListDone)
+    ZV_FC(StrListNext)
+#undef ZV_FC
+    link_map* map = nullptr;
+    if (dlinfo(loaded.Handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
+      loaded.Path = map->l_name;
+    return loaded;
+  }();
+  return fc;
+}
+
 // A configuration of our own, freed at exit: fontconfig's default one never is, and leak checking
 // reports what it holds.
 FcConfig* Config() {
-  static const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(
+  static const std::unique_ptr<FcConfig, decltype(Fontconfig::ConfigDestroy)> config(
       [] {
         clock_gettime(CLOCK_REALTIME, &LoadStarted);
-        return FcInitLoadConfigAndFonts();
+        return Fc().InitLoadConfigAndFonts();
       }(),
-      &FcConfigDestroy);
+      Fc().ConfigDestroy);
   if (!config) throw EPrinter("The font configuration could not be loaded");
   return config.get();
 }
 
 FontFile FreshMatch(const std::string& family, bool bold) {
   FcConfig* config = Config();
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  FcPattern* pattern = Fc().PatternCreate();
+  Fc().PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  Fc().PatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  Fc().PatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  Fc().PatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  Fc().ConfigSubstitute(config, pattern, FcMatchPattern);
+  Fc().DefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* found = Fc().FontMatch(config, pattern, &result);
+  Fc().PatternDestroy(pattern);
   FontFile file;
   FcChar8* path = nullptr;
-  if (found && FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch) {
+  if (found && Fc().PatternGetString(found, FC_FILE, 0, &path) == FcResultMatch) {
     file.Path = reinterpret_cast<const char*>(path);
-    FcPatternGetInteger(found, FC_INDEX, 0, &file.Index);
+    Fc().PatternGetInteger(found, FC_INDEX, 0, &file.Index);
   }
-  if (found) FcPatternDestroy(found);
+  if (found) Fc().PatternDestroy(found);
   if (file.Path.empty()) throw EPrinter("The font " + family + " is not available");
   return file;
 }
@@ -100,7 +166,7 @@ std::string CacheFile() {
 }
 
 std::string FirstLine() {
-  return std::string(Header) + " fontconfig " + std::to_string(FcGetVersion()) + " program " +
+  return std::string(Header) + " fontconfig " + std::to_string(FC_VERSION) + " program " +
          program_invocation_short_name;
 }
 
@@ -208,8 +274,8 @@ bool IncludesOf(const std::string& file, const std::vector<std::string>& searche
 
 void AddAll(FcStrList* list, std::set<std::string>& paths) {
   if (!list) return;
-  while (const FcChar8* s = FcStrListNext(list)) paths.insert(reinterpret_cast<const char*>(s));
-  FcStrListDone(list);
+  while (const FcChar8* s = Fc().StrListNext(list)) paths.insert(reinterpret_cast<const char*>(s));
+  Fc().StrListDone(list);
 }
 
 // The watch lines for the configuration loaded now; nothing when it cannot be followed, or when
@@ -217,9 +283,12 @@ void AddAll(FcStrList* list, std::set<std::string>& paths) {
 std::optional<std::vector<std::string>> WatchLines(FcConfig* config) {
   if (Variable("FONTCONFIG_SYSROOT")) return std::nullopt;
   std::set<std::string> files, paths;
-  AddAll(FcConfigGetConfigFiles(config), files);
-  AddAll(FcConfigGetFontDirs(config), paths);
-  AddAll(FcConfigGetConfigDirs(config), paths);
+  AddAll(Fc().ConfigGetConfigFiles(config), files);
+  AddAll(Fc().ConfigGetFontDirs(config), paths);
+  AddAll(Fc().ConfigGetConfigDirs(config), paths);
+  // Another version of the library may match differently.
+  if (Fc().Path.empty()) return std::nullopt;
+  paths.insert(Fc().Path);
   std::vector<std::string> searched;
   if (const auto path = Variable("FONTCONFIG_PATH")) {
     for (size_t at = 0; at <= path->size();) {

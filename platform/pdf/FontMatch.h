@@ -13,6 +13,7 @@ struct FontFile {
 // fontconfig's configuration costs more than the rest of a one-page run, so a match is kept in
 // $XDG_CACHE_HOME/zazovuvivi/font-matches, together with everything the match was made from:
 // the configuration files and folders fontconfig read or would read, its font folders, the
-// variables it looks at and its version. Any difference in any of them means a fresh match, so
-// a changed configuration is followed at once. Raises EPrinter when nothing matches.
+// variables it looks at, the library's own file and the matched font's. Any difference in any of
+// them means a fresh match, so a changed configuration is followed at once. fontconfig itself is
+// loaded only for a fresh match. Raises EPrinter when nothing matches.
 FontFile MatchFont(const std::string& family, bool bold);

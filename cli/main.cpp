@@ -95,9 +95,8 @@ int main(int argc, char** argv) {
 
   if (!parser.parse(arguments)) return UsageError(parser.errorText());
   // Fonts come straight from their files, queues from libcups and nothing waits for events, so
-  // the run needs no application object; it would cost a megabyte and a millisecond a run. What
-  // the object would have set up and the run does use is the user's locale (system messages, the
-  // character sets of mail).
+  // the run needs no application object. What the object would have set up and the run does use
+  // is the user's locale (system messages, the character sets of mail).
   std::setlocale(LC_ALL, "");
   if (parser.isSet(help)) {
     WriteOut(parser.helpText());

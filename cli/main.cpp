@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -162,8 +163,10 @@ int main(int argc, char** argv) {
       QStringLiteral("REPORT..."));
 
   if (!parser.parse(arguments)) return UsageError(parser.errorText());
-  // Fonts come straight from their files and queues from libcups: no GUI application.
-  QCoreApplication app(argc, argv);
+  // Fonts come straight from their files, queues from libcups and nothing waits for events, so
+  // the run needs no application object. What the object would have set up and the run does use
+  // is the user's locale (system messages, the character sets of mail).
+  std::setlocale(LC_ALL, "");
   if (parser.isSet(help)) {
     WriteOut(parser.helpText());
     return HeadlessRun::Printed;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -26,8 +28,10 @@ struct Result {
   QByteArray Err;
 };
 
-Result Render(const QStringList& arguments, const QByteArray& input = {}) {
+Result Render(const QStringList& arguments, const QByteArray& input = {},
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess process;
+  process.setProcessEnvironment(environment);
   process.start(QStringLiteral(RENDERER), arguments);
   if (!process.waitForStarted()) return {};
   process.write(input);
@@ -702,6 +706,77 @@ TEST_F(OutputTargets, EachIsWrittenOrRefusedAsWhatStandsThereAsks) {
   }
   if (!skipped.isEmpty())
     GTEST_SKIP() << "these cases need the superuser: " << skipped.join(", ").toStdString();
+}
+
+// Font matches are remembered between runs; a run must still follow the font configuration as it
+// stands. Each step changes what "Courier New" becomes, then sets the times a careless check
+// would look at back to what they were, and a run that remembers must print what a run that
+// starts afresh prints.
+TEST_F(Renderer, FontConfigurationChangesAreFollowedAcrossRuns) {
+  const QString report = Write("x <STARTREP>\r\nFaces\r\n");
+  const QDir dir(Dir.path());
+  ASSERT_TRUE(dir.mkpath(QStringLiteral("config/conf.d")));
+  const QString folder = dir.filePath(QStringLiteral("config/conf.d"));
+  const QString main = dir.filePath(QStringLiteral("config/fonts.conf"));
+  const QString top = dir.filePath(QStringLiteral("config"));
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  const auto put = [&](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    for (const QString& touched : {path, folder, top})
+      ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(touched).constData(), old, 0), 0);
+  };
+  // Padded to one length, so a changed face changes neither size nor times.
+  const auto face = [](const char* family) {
+    return QByteArray(
+               "<?xml version=\"1.0\"?>\n<fontconfig><match target=\"pattern\"><test "
+               "name=\"family\"><string>Courier New</string></test><edit name=\"family\" "
+               "mode=\"assign\" binding=\"strong\"><string>") +
+           QByteArray(family).leftJustified(20, ' ') + "</string></edit></match></fontconfig>\n";
+  };
+  put(main, "<?xml version=\"1.0\"?>\n<fontconfig><include>" + QFile::encodeName(folder) +
+                "</include><include>/etc/fonts/fonts.conf</include></fontconfig>\n");
+
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("FONTCONFIG_FILE"), main);
+  const QString kept = dir.filePath(QStringLiteral("cache"));
+  const auto trace = [&](const QString& cache) {
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    const Result result =
+        Render({QStringLiteral("-q"), QStringLiteral("--trace"), report}, {}, environment);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+    return result.Out;
+  };
+  const struct {
+    const char* Step;
+    std::function<void()> Change;
+  } steps[] = {
+      {"a face of the configuration's choosing",
+       [&] { put(folder + "/20-face.conf", face("Liberation Serif")); }},
+      {"that file changed in place",
+       [&] { put(folder + "/20-face.conf", face("Liberation Sans")); }},
+      {"a file added to an included folder",
+       [&] { put(folder + "/10-face.conf", face("DejaVu Serif")); }},
+      {"the last one removed",
+       [&] {
+         ASSERT_TRUE(QFile::remove(folder + "/10-face.conf"));
+         ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), old, 0), 0);
+       }},
+  };
+  QByteArray before = trace(kept);
+  for (int i = 0; const auto& step : steps) {
+    SCOPED_TRACE(step.Step);
+    step.Change();
+    const QByteArray remembered = trace(kept);
+    EXPECT_EQ(remembered, trace(dir.filePath(QStringLiteral("fresh%1").arg(i++))));
+    EXPECT_NE(remembered, before);
+    EXPECT_EQ(trace(kept), remembered);
+    before = remembered;
+  }
+  EXPECT_TRUE(QFile::exists(kept + "/zazovuvivi/font-matches"));
 }
 
 }  // namespace

@@ -285,7 +285,14 @@ void TForm1::BitBtn1Click() {
     case RunEnd::ReportRefused:
       Application()->ShowMessage(result.Message);
       break;
-    case RunEnd::ReportUnreadable:
+    case RunEnd::ReportUnreadable: {
+      // The player may have typed the path; say which file could not be read.
+      const QString name = InputFilename->text();
+      Application()->ShowException(result.Message.contains(name)
+                                       ? result.Message
+                                       : name + QStringLiteral(": ") + result.Message);
+      break;
+    }
     case RunEnd::OutputRefused:
     case RunEnd::OutputFailed:
       Application()->ShowException(result.Message);

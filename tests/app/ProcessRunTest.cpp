@@ -123,7 +123,8 @@ TEST_F(ProcessRunTest, RefusedRunsShowTheirMessageAndPrintNothing) {
   };
   const Case cases[] = {
       {"no name", "", "You have not assigned a filename!", DialogSeam::Icon::None},
-      {"missing file", Dir.filePath("absent.txt"), "File not found.", DialogSeam::Icon::Error},
+      {"missing file", Dir.filePath("absent.txt"), Dir.filePath("absent.txt") + ": File not found.",
+       DialogSeam::Icon::Error},
       {"no marker", WriteReport("STARTREP at the start only\r\n"),
        "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM "
        "to get a new copy of the item.",

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,4 +63,17 @@ class PrintDevice {
   // Top-left of the first character cell at (x, y); glyphs placed by metrics' advances.
   virtual void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
                        std::string_view bytes) = 0;
+
+  // The job's cancel flag (nullptr: none). Ending a long document takes a while (the last pages
+  // compressed, the file written, the queue reached), so a device that commits looks at the flag
+  // once more just before it does; a device that wraps another passes the flag on.
+  virtual void WatchCancel(const std::atomic<bool>* flag) { CancelFlag = flag; }
+
+ protected:
+  bool CancelRequested() const noexcept {
+    return CancelFlag && CancelFlag->load(std::memory_order_relaxed);
+  }
+
+ private:
+  const std::atomic<bool>* CancelFlag = nullptr;
 };

@@ -128,6 +128,7 @@ void TPrinter::Abort() noexcept {
 void TPrinter::SetDevice(std::unique_ptr<PrintDevice> device) {
   if (DocOpen) throw EPrinter("The printer cannot be changed while it is printing");
   Dev = std::move(device);
+  if (Dev) Dev->WatchCancel(CancelFlag);
   Canvas.ForgetMetrics();
 }
 

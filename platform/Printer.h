@@ -94,7 +94,10 @@ class TPrinter {
   // The flag that cancels the document (nullptr: none). Once it is set, every call that would
   // reach the device raises EAbort instead, EndDoc included, so nothing more is drawn or
   // committed, and the page pause ends early.
-  void WatchCancel(const std::atomic<bool>* flag) { CancelFlag = flag; }
+  void WatchCancel(const std::atomic<bool>* flag) {
+    CancelFlag = flag;
+    if (Dev) Dev->WatchCancel(flag);
+  }
   bool CancelRequested() const noexcept {
     return CancelFlag && CancelFlag->load(std::memory_order_relaxed);
   }

@@ -24,6 +24,10 @@ class PageRangeDevice : public PrintDevice {
   void EndDoc() override;
   void AbortDoc() noexcept override;
   FontMetrics Metrics(const FontSpec& font) override { return Inner->Metrics(font); }
+  void WatchCancel(const std::atomic<bool>* flag) override {
+    PrintDevice::WatchCancel(flag);
+    Inner->WatchCancel(flag);
+  }
   void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
                std::string_view bytes) override;
 

@@ -283,6 +283,8 @@ void PdfDevice::EndDoc() {
 
     const bool written = out.Finish(doc.Catalog, doc.Info);
     if (!written) CannotWrite(out.Error());
+    // A cancel that came while the last pages were written still drops the document.
+    if (CancelRequested()) throw EAbort();
     // Commit fails for any write that failed earlier, so a half-written PDF never takes the
     // target's name.
     if (!doc.File->Commit()) CannotWrite(doc.File->errorString());

@@ -111,6 +111,7 @@ void QueueDevice::EndDoc() {
   // The temporary folder goes with this, whether the job is accepted or not.
   const std::unique_ptr<QTemporaryDir> spool = std::move(Spool);
   Pages.EndDoc();
+  if (CancelRequested()) throw EAbort();
   Submit(Pages.FileName());
 }
 

@@ -42,6 +42,10 @@ class QueueDevice : public PrintDevice {
   void EndDoc() override;
   void AbortDoc() noexcept override;
   FontMetrics Metrics(const FontSpec& font) override { return Pages.Metrics(font); }
+  void WatchCancel(const std::atomic<bool>* flag) override {
+    PrintDevice::WatchCancel(flag);
+    Pages.WatchCancel(flag);
+  }
   void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
                std::string_view bytes) override {
     Pages.TextOut(font, metrics, x, y, bytes);

@@ -417,6 +417,25 @@ TEST_F(PdfDeviceFiles, AbortLeavesNoFileAndKeepsAnOldOne) {
   EXPECT_TRUE(old.readAll().startsWith("%PDF"));
 }
 
+// A cancel that comes while the document is being ended (the last pages compressed, the file
+// written) still drops it: the old file stays, and nothing else is left.
+TEST_F(PdfDeviceFiles, CancelDuringEndDocCommitsNothing) {
+  const QString target = Dir.filePath(QStringLiteral("report.pdf"));
+  QFile old(target);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("previous");
+  old.close();
+  std::atomic<bool> cancelled = false;
+  PdfDevice device(target);
+  device.WatchCancel(&cancelled);
+  DrawOnePage(device);
+  cancelled = true;
+  EXPECT_THROW(device.EndDoc(), EAbort);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("previous"));
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("report.pdf")});
+}
+
 // No clock, address or hash order may reach the file: the same job gives the same bytes.
 TEST_F(PdfDeviceFiles, SameDrawingGivesTheSameBytes) {
   QByteArray previous;

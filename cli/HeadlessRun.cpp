@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <iostream>
 
 #include "cli/Progress.h"
@@ -10,9 +11,11 @@
 #include "engine/PrintSession.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
+#include "platform/devices/MeasuringDevice.h"
 #include "platform/devices/PdfDevice.h"
 #include "platform/devices/QueueDevice.h"
 #include "platform/devices/RecorderDevice.h"
+#include "report/MarkupCheck.h"
 
 namespace {
 
@@ -85,6 +88,12 @@ class Interrupted : public Exception {
   Interrupted() : Exception("Interrupted") {}
 };
 
+// A line on standard error as it stands: findings are read by editors, not by people only.
+void WriteError(const QString& text) {
+  const QByteArray bytes = (text + QLatin1Char('\n')).toLocal8Bit();
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
 }  // namespace
 
 HeadlessRun::HeadlessRun(Options options, Progress& progress)
@@ -115,11 +124,15 @@ int HeadlessRun::Execute() {
                                              }});
     Session = &session;
     InterruptHandlers handlers;
+    TMarkupCheck check;
+    if (Opts.Output == Target::Check) SetObserver(&check);
     const RunResult result = ProcessReport();
+    SetObserver(nullptr);
     Session = nullptr;
     Reading = nullptr;
     Shown.Clear();
-    status = StatusOf(result);
+    status = Opts.Output == Target::Check ? CheckStatus(result, check) : StatusOf(result);
+    Measuring = nullptr;
   }
   if (InterruptSignal) {
     // The partial document is gone; end as the signal would have ended us.
@@ -130,7 +143,7 @@ int HeadlessRun::Execute() {
   return status;
 }
 
-std::unique_ptr<PrintDevice> HeadlessRun::MakeDevice() const {
+std::unique_ptr<PrintDevice> HeadlessRun::MakeDevice() {
   const PaperLayout& paper = Opts.Paper;
   switch (Opts.Output) {
     case Target::Queue:
@@ -139,10 +152,15 @@ std::unique_ptr<PrintDevice> HeadlessRun::MakeDevice() const {
       // The trace measures exactly as the PDF would.
       return std::make_unique<RecorderDevice>(std::cout,
                                               std::make_unique<PdfDevice>(QString(), paper));
-    case Target::Pdf:
+    case Target::Check:
       break;
+    case Target::Pdf:
+      return std::make_unique<PdfDevice>(Opts.Destination, paper);
   }
-  return std::make_unique<PdfDevice>(Opts.Destination, paper);
+  // Laid out as the PDF would be, and nothing drawn.
+  auto measuring = std::make_unique<MeasuringDevice>(std::make_unique<PdfDevice>(QString(), paper));
+  Measuring = measuring.get();
+  return measuring;
 }
 
 int HeadlessRun::StatusOf(const RunResult& result) {
@@ -172,6 +190,42 @@ int HeadlessRun::StatusOf(const RunResult& result) {
     ComplainAbout(ErrorBoxText(result.Message), false);
     return OutputFailed;
   }
+}
+
+int HeadlessRun::CheckStatus(const RunResult& result, TMarkupCheck& check) {
+  int pages = 0;
+  switch (result.End) {
+    case RunEnd::Printed:
+      pages = Measuring ? Measuring->Pages() : 0;
+      break;
+    case RunEnd::Cancelled:
+    case RunEnd::Refused:
+      // With no marker line the check has said so in its own words.
+      if (check.Errors() == 0) check.Refused(result.Message);
+      break;
+    case RunEnd::Failed:
+      try {
+        std::rethrow_exception(result.Error);
+      } catch (const Interrupted&) {
+        return OutputFailed;
+      } catch (const EInOutError&) {
+        check.Refused(ErrorBoxText(result.Message));
+      } catch (...) {
+        // Not the report's fault, so no finding: the check itself could not be done.
+        ComplainAbout(ErrorBoxText(result.Message), true);
+        return OutputFailed;
+      }
+      break;
+  }
+  const QString name = Opts.Name.isEmpty() ? DisplayName(Opts.Report) : Opts.Name;
+  for (const MarkupFinding& finding : check.Findings()) WriteError(finding.Format(name));
+  if (Opts.Summary)
+    WriteError(QStringLiteral("%1: %2 pages, %3 errors, %4 warnings")
+                   .arg(name)
+                   .arg(pages)
+                   .arg(check.Errors())
+                   .arg(check.Warnings()));
+  return check.Findings().empty() ? Printed : Refused;
 }
 
 bool HeadlessRun::RunPrintDialog() {

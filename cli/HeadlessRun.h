@@ -7,9 +7,11 @@
 #include "platform/devices/PdfDevice.h"
 #include "report/ReportProcessor.h"
 
+class MeasuringDevice;
 class PrintDevice;
 class PrintSession;
 class Progress;
+class TMarkupCheck;
 class TTextFile;
 
 // The processing run of the Process button without its windows, for one report: the printer
@@ -17,9 +19,11 @@ class TTextFile;
 // standard error.
 class HeadlessRun : public TReportProcessor {
  public:
-  enum class Target { Pdf, Queue, Trace };
+  // Check: the markup check, which prints nothing.
+  enum class Target { Pdf, Queue, Trace, Check };
 
-  // What main returns; for several reports, the worst of them (the highest).
+  // What main returns; for several reports, the worst of them (the highest). A check ends
+  // Printed when it found nothing and Refused when it found something.
   enum ExitStatus { Printed = 0, Refused = 1, UsageError = 2, OutputFailed = 3 };
 
   struct Options {
@@ -32,6 +36,8 @@ class HeadlessRun : public TReportProcessor {
     QString Destination;  // the PDF file ("-": standard output) or the queue
     PaperLayout Paper = PaperLayout::A4();
     ReportEncoding Encoding = ReportEncoding::Auto;
+    // A check ends with a summary line for the report.
+    bool Summary = true;
   };
 
   HeadlessRun(Options options, Progress& progress);
@@ -55,13 +61,16 @@ class HeadlessRun : public TReportProcessor {
   ReportEncoding ReportFileEncoding() const override { return Opts.Encoding; }
 
  private:
-  std::unique_ptr<PrintDevice> MakeDevice() const;
+  std::unique_ptr<PrintDevice> MakeDevice();
   void ComplainAbout(const QString& text, bool aboutTheReport) const;
   // Reports how the run ended; the exit status.
   int StatusOf(const RunResult& result);
+  // The same for a check: its findings, then its summary.
+  int CheckStatus(const RunResult& result, TMarkupCheck& check);
 
   Options Opts;
   Progress& Shown;
-  PrintSession* Session = nullptr;  // during Execute
-  TTextFile* Reading = nullptr;     // while the run has the report open
+  PrintSession* Session = nullptr;       // during Execute
+  TTextFile* Reading = nullptr;          // while the run has the report open
+  MeasuringDevice* Measuring = nullptr;  // a check's device, while the session has it
 };

@@ -79,14 +79,21 @@ int main(int argc, char** argv) {
   const QCommandLineOption paper(QStringLiteral("paper"),
                                  QStringLiteral("Paper size: a4 or letter (default a4)."),
                                  QStringLiteral("size"), QStringLiteral("a4"));
-  const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                 QStringLiteral("Do not show the progress of the run."));
+  const QCommandLineOption quiet(
+      {QStringLiteral("q"), QStringLiteral("quiet")},
+      QStringLiteral("Do not show the progress of the run; with --check, leave out the summary "
+                     "lines."));
+  const QCommandLineOption check(
+      QStringLiteral("check"),
+      QStringLiteral("Check the reports' markup and print nothing: each finding goes to "
+                     "standard error as FILE:LINE:COLUMN: error|warning: TEXT, then a summary "
+                     "line per report. Exit status 1 when any report has a finding."));
   const QCommandLineOption encoding(
       QStringLiteral("encoding"),
       QStringLiteral("How the reports are read: auto (a MIME message, UTF-8 or code page 1252, "
                      "told by the file), cp1252 (byte for byte) or utf-8 (default auto)."),
       QStringLiteral("name"), QStringLiteral("auto"));
-  parser.addOptions({output, printer, trace, paper, encoding, quiet});
+  parser.addOptions({output, printer, trace, check, paper, encoding, quiet});
   parser.addPositionalArgument(
       QStringLiteral("report"),
       QStringLiteral("The report files, printed one after another; - reads standard input."),
@@ -108,7 +115,10 @@ int main(int argc, char** argv) {
   HeadlessRun::Options options;
   const int targets =
       int(parser.isSet(output)) + int(parser.isSet(printer)) + int(parser.isSet(trace));
-  if (targets != 1) return UsageError(QStringLiteral("Give exactly one of -o, -P and --trace."));
+  if (parser.isSet(check) && targets > 0)
+    return UsageError(QStringLiteral("--check cannot be combined with -o, -P or --trace."));
+  if (targets != 1 && !parser.isSet(check))
+    return UsageError(QStringLiteral("Give exactly one of -o, -P, --trace and --check."));
   if (parser.values(output).size() > 1 || parser.values(printer).size() > 1 ||
       parser.values(paper).size() > 1 || parser.values(encoding).size() > 1)
     return UsageError(QStringLiteral("An option is given more than once."));
@@ -120,8 +130,11 @@ int main(int argc, char** argv) {
     options.Output = HeadlessRun::Target::Queue;
     options.Destination = parser.value(printer);
     if (options.Destination.isEmpty()) return UsageError(QStringLiteral("No printer given."));
-  } else {
+  } else if (parser.isSet(trace)) {
     options.Output = HeadlessRun::Target::Trace;
+  } else {
+    options.Output = HeadlessRun::Target::Check;
+    options.Summary = !parser.isSet(quiet);
   }
 
   const QString paperName = parser.value(paper).toLower();
@@ -172,7 +185,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  Progress progress(Progress::ForStandardError(parser.isSet(quiet)));
+  // A check's standard error is for its findings alone.
+  Progress progress(Progress::ForStandardError(parser.isSet(quiet) || parser.isSet(check)));
   int worst = HeadlessRun::Printed;
   for (qsizetype i = 0; i < reports.size(); ++i) {
     HeadlessRun::Options one = options;

@@ -12,6 +12,7 @@
 
 #include "platform/ReportDecoder.h"
 
+class TReportObserver;
 class TTextFile;
 
 // The processing run and the command interpreter of the main window, kept apart from the
@@ -38,6 +39,9 @@ class TReportProcessor {
   RunResult ProcessReport();
   // The "Process" button: the run, with an error raised again for the error box.
   void BitBtn1Click();
+  // Who hears the interpreter's decisions from the next run on; nullptr, as for printing, for
+  // no one.
+  void SetObserver(TReportObserver* observer) { Observer = observer; }
 
  protected:
   // The text of InputFilename, untrimmed.
@@ -71,6 +75,13 @@ class TReportProcessor {
   // tried.
   void BuildCommandTable();
   void CarryOutCommand(std::string_view segment);
+  // The first row from the given one whose pattern the segment holds outside the span skipped
+  // (offset, length); the table's size when there is none. Sets where the pattern was found.
+  size_t FindCommand(std::string_view segment, size_t fromRow, size_t& at, size_t skipAt = 0,
+                     size_t skipSize = 0) const;
+  // Tells the observer which command a segment runs and what else it holds.
+  void ObserveCommand(std::string_view segment, size_t row, size_t at) const;
+  int32_t ReadField(std::string_view segment, std::string_view field) const;
   // The two rules that carry out a pending page break: one where text, one where a command
   // carries it.
   void ApplyTextPageBreakRule();
@@ -111,4 +122,6 @@ class TReportProcessor {
 
   // The held command joined with the next line; the rest handed back may point into it.
   std::string JoinedText;
+
+  TReportObserver* Observer = nullptr;
 };

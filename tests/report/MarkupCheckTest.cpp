@@ -61,4 +61,24 @@ TEST_F(MarkupCheck, PrintingWithTheCheckListeningGivesTheSameTrace) {
   }
 }
 
+// The form compilers use, which editors parse: a message of a mailbox comes after the kind.
+TEST(MarkupFinding, FormatsAsCompilersDo) {
+  using Kind = MarkupFinding::Kind;
+  const struct {
+    MarkupFinding Finding;
+    const char* Line;
+  } cases[] = {
+      {{Kind::Warning, 14, 9, std::nullopt, QStringLiteral("unknown command")},
+       "turn.txt:14:9: warning: unknown command"},
+      {{Kind::Error, 0, 0, std::nullopt, QStringLiteral("File not found.")},
+       "turn.txt: error: File not found."},
+      {{Kind::Warning, 2, 1, 3, QStringLiteral("unknown command")},
+       "turn.txt:2:1: warning: message 3: unknown command"},
+      {{Kind::Error, 0, 0, 12, QStringLiteral("no marker line")},
+       "turn.txt: error: message 12: no marker line"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.Finding.Format(QStringLiteral("turn.txt")).toStdString(), c.Line);
+}
+
 }  // namespace

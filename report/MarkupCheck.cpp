@@ -18,7 +18,18 @@ bool Within(const char* at, std::string_view text) {
   return !text.empty() && at >= text.data() && at < text.data() + text.size();
 }
 
-QString Letters(std::string_view bytes) { return Cp1252ToQString(bytes); }
+// Report text as it reads; control characters would move the cursor or ring the bell of the
+// terminal showing it.
+QString Letters(std::string_view bytes) {
+  QString text;
+  for (const QChar ch : Cp1252ToQString(bytes)) {
+    if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+      text += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
+    else
+      text += ch;
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -38,15 +49,8 @@ int TMarkupCheck::Errors() const {
 int TMarkupCheck::Warnings() const { return int(Found.size()) - Errors(); }
 
 QString TMarkupCheck::Quoted(std::string_view bytes) {
-  QString text;
   const std::string_view shown = bytes.substr(0, QuoteLength);
-  // Control characters would move the cursor or ring the bell of the terminal reading this.
-  for (const QChar ch : Letters(shown)) {
-    if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
-      text += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
-    else
-      text += ch;
-  }
+  QString text = Letters(shown);
   if (bytes.size() > shown.size()) text += QStringLiteral("...");
   return QLatin1Char('"') + text + QLatin1Char('"');
 }

@@ -169,20 +169,19 @@ void TMarkupCheck::CommandHeld(std::string_view held) {
 
 void TMarkupCheck::CommandChosen(const CommandChoice& choice) {
   if (Hopeless) return;
-  const Place place = PlaceOf(choice.Segment.data());
   if (choice.Carried.empty()) {
     // An address in angle brackets, say: the header is the mail program's, not the markup.
     if (InHeader) return;
     QString text = QStringLiteral("unknown command %1").arg(Quoted(choice.Segment));
     if (!choice.Suggestion.empty())
       text += QStringLiteral("; did you mean %1?").arg(Letters(choice.Suggestion));
-    Add(Kind::Warning, place, text);
+    Add(Kind::Warning, PlaceOf(choice.Segment.data()), text);
     return;
   }
   if (choice.Ignored.empty()) return;
   QStringList others;
   for (const std::string_view pattern : choice.Ignored) others << Letters(pattern);
-  Add(Kind::Warning, place,
+  Add(Kind::Warning, PlaceOf(choice.Segment.data()),
       QStringLiteral("%1 holds %2 and also %3; only %2 is carried out")
           .arg(Quoted(choice.Segment), Letters(choice.Carried), others.join(QStringLiteral(", "))));
 }

@@ -237,8 +237,13 @@ void TReportProcessor::ObserveCommand(std::string_view segment, size_t row, size
     // Patterns inside the one carried out are part of it: the marker holds the prefix of ST.
     const std::string& carried = CommandTable[row].first;
     choice.Carried = carried;
+    // Every pattern begins with the open delimiter, so a segment with no other one holds no
+    // other command: most segments, which need no second search.
+    const bool otherOpen = segment.find(OpenDelimiter) != at ||
+                           segment.find(OpenDelimiter, at + 1) != std::string_view::npos;
     size_t other = 0;
-    for (size_t next = FindCommand(segment, row + 1, other, at, carried.size());
+    for (size_t next = otherOpen ? FindCommand(segment, row + 1, other, at, carried.size())
+                                 : CommandTable.size();
          next < CommandTable.size();
          next = FindCommand(segment, next + 1, other, at, carried.size()))
       choice.Ignored.push_back(CommandTable[next].first);

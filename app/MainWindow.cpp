@@ -17,7 +17,6 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "app/JobCancel.h"
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/FramePlacement.h"
 #include "app/windows/PrintingStatusWindow.h"
@@ -249,14 +248,30 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 QString TForm1::ReportFileName() const { return InputFilename->text(); }
 
-bool TForm1::RunPrintDialog() {
+std::unique_ptr<PrintDevice> TForm1::ChoosePrinter() {
   // Without a print queue the dialog still offers a PDF file; say why it offers nothing else.
-  if (!PrintersSetUp()) ShowMessage(NoPrintersMessage);
+  if (!PrintersSetUp()) Application()->ShowMessage(NoPrintersMessage);
   // The PDF file the dialog suggests is named after the report.
   PrintDialog1.Printer.setDocName(QFileInfo(InputFilename->text()).completeBaseName());
-  if (!PrintDialog1.Execute(this)) return false;
-  Session.UseDevice(JobCancel::Watching(DeviceForPrinter(PrintDialog1.Printer)));
-  return true;
+  if (!PrintDialog1.Execute(this)) return nullptr;
+  return DeviceForPrinter(PrintDialog1.Printer);
 }
 
-void TForm1::ShowMessage(const QString& text) { Application()->ShowMessage(text); }
+void TForm1::BitBtn1Click() {
+  const RunResult result = ProcessReport(Session);
+  switch (result.End) {
+    case RunEnd::Printed:
+    case RunEnd::CancelledBeforePrinting:
+    case RunEnd::CancelledDuringJob:
+      break;
+    case RunEnd::ReportRefused:
+      Application()->ShowMessage(result.Message);
+      break;
+    case RunEnd::ReportUnreadable:
+    case RunEnd::OutputRefused:
+    case RunEnd::OutputFailed:
+      Application()->ShowException(result.Message);
+      break;
+  }
+  StopSignals::EndProgramIfSignalled();
+}

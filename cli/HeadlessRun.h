@@ -9,7 +9,6 @@
 
 class MeasuringDevice;
 class PrintDevice;
-class PrintSession;
 class Progress;
 class TMarkupCheck;
 class TTextFile;
@@ -22,9 +21,16 @@ class HeadlessRun : public TReportProcessor {
   // Check: the markup check, which prints nothing.
   enum class Target { Pdf, Queue, Trace, Check };
 
-  // What main returns; for several reports, the worst of them (the highest). A check ends
-  // Printed when it found nothing and Refused when it found something.
-  enum ExitStatus { Printed = 0, Refused = 1, UsageError = 2, OutputFailed = 3 };
+  // What main returns; for several reports, the worst of them (the highest). A job cancelled by
+  // a signal ends the program by that signal instead. A check ends Printed when it found
+  // nothing and Refused when it found something.
+  enum ExitStatus {
+    Printed = 0,
+    Refused = 1,  // the report was refused or could not be read
+    UsageError = 2,
+    OutputRefused = 2,
+    OutputFailed = 3,
+  };
 
   struct Options {
     QString Report;  // "-": standard input
@@ -54,14 +60,13 @@ class HeadlessRun : public TReportProcessor {
 
  protected:
   QString ReportFileName() const override { return Opts.Report; }
-  bool RunPrintDialog() override;
-  void ShowMessage(const QString& text) override;
+  // The output named on the command line.
+  std::unique_ptr<PrintDevice> ChoosePrinter() override;
   std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName) override;
   void ReportReady(TTextFile* file) override;
   ReportEncoding ReportFileEncoding() const override { return Opts.Encoding; }
 
  private:
-  std::unique_ptr<PrintDevice> MakeDevice();
   void ComplainAbout(const QString& text, bool aboutTheReport) const;
   // Reports how the run ended; the exit status.
   int StatusOf(const RunResult& result);
@@ -70,7 +75,6 @@ class HeadlessRun : public TReportProcessor {
 
   Options Opts;
   Progress& Shown;
-  PrintSession* Session = nullptr;       // during Execute
   TTextFile* Reading = nullptr;          // while the run has the report open
   MeasuringDevice* Measuring = nullptr;  // a check's device, while the session has it
 };

@@ -63,12 +63,12 @@ class TraceDigest : public std::streambuf {
 TraceDigest Print(const QString& fileName, TReportObserver* observer) {
   TraceDigest digest;
   std::ostream out(&digest);
-  const PrintSession session(PrintSession::Quiet());
+  PrintSession session(PrintSession::Quiet());
   zvtest::ScriptedRun run(fileName,
                           [&out] { return std::make_unique<RecorderDevice>(out, 4800, 6500); });
   run.SetObserver(observer);
   // The marker line is always there, and the run must not fail.
-  if (run.ProcessReport().End != TReportProcessor::RunEnd::Printed) std::abort();
+  if (run.ProcessReport(session).End != TReportProcessor::RunEnd::Printed) std::abort();
   return digest;
 }
 

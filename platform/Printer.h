@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -90,6 +91,18 @@ class TPrinter {
   void SetDevice(std::unique_ptr<PrintDevice> device);
   PrintDevice* Device() const { return Dev.get(); }
 
+  // The flag that cancels the document (nullptr: none). Once it is set, every call that would
+  // reach the device raises EAbort instead, EndDoc included, so nothing more is drawn or
+  // committed, and the page pause ends early.
+  void WatchCancel(const std::atomic<bool>* flag) { CancelFlag = flag; }
+  bool CancelRequested() const noexcept {
+    return CancelFlag && CancelFlag->load(std::memory_order_relaxed);
+  }
+  // Raises EAbort when the document is cancelled.
+  void CheckCancel() const {
+    if (CancelRequested()) RefuseCancelled();
+  }
+
   // Called while the surface works, as a printer's abort procedure, so windows repaint.
   // An empty proc restores the default, which dispatches pending Qt events.
   void SetAbortProc(std::function<void()> proc) { AbortProc = std::move(proc); }
@@ -98,7 +111,9 @@ class TPrinter {
   void CallAbortProcIfDue();
 
  private:
+  [[noreturn]] static void RefuseCancelled();
   std::unique_ptr<PrintDevice> Dev;
+  const std::atomic<bool>* CancelFlag = nullptr;
   bool DocOpen = false;
   std::function<void()> AbortProc;
   int64_t LastAbortProcMs = -1;
@@ -128,5 +143,6 @@ bool GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 
 // Pauses the calling thread; the headless renderer and the tests replace it with nothing.
 void Sleep(uint32_t milliseconds);
-// An empty function restores the default: dispatch pending Qt events, then sleep.
+// An empty function restores the default: window events are dispatched while it waits, and a
+// cancelled document ends the wait.
 void SetSleepFunction(std::function<void(uint32_t)> sleeper);

@@ -2,6 +2,8 @@
 #include "report/ReportProcessor.h"
 
 #include "engine/CustomPrinters.h"
+#include "engine/PrintSession.h"
+#include "platform/Errors.h"
 #include "platform/Printer.h"
 #include "platform/TextFile.h"
 #include "report/ReportNumber.h"
@@ -18,31 +20,15 @@ const QString NoPlainTextMessage = QStringLiteral(
 
 constexpr std::string_view Marker = "STARTREP";
 
-// Ends a print job that a failure left open: the document is dropped and the windows put back.
-// The engine knows whether one is open.
-class PrintJobGuard {
- public:
-  PrintJobGuard() = default;
-  ~PrintJobGuard() { CustomPrinters::AbortPrintJob(); }
-  PrintJobGuard(const PrintJobGuard&) = delete;
-  PrintJobGuard& operator=(const PrintJobGuard&) = delete;
-};
-
 }  // namespace
 
 std::unique_ptr<TTextFile> TReportProcessor::OpenReportFile(const QString& fileName) {
   return std::make_unique<TTextFile>(fileName);
 }
 
-void TReportProcessor::BitBtn1Click() {
-  const RunResult result = ProcessReport();
-  if (result.Error) std::rethrow_exception(result.Error);
-}
-
-TReportProcessor::RunResult TReportProcessor::ProcessReport() {
-  const auto refuse = [this](const QString& message) {
-    ShowMessage(message);
-    return RunResult{RunEnd::Refused, message, nullptr};
+TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& session) {
+  const auto refuse = [](const QString& message) {
+    return RunResult{RunEnd::ReportRefused, message};
   };
   try {
     const QString fileName = ReportFileName();
@@ -56,8 +42,8 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport() {
     }
     ReportReady(file.get());
 
-    PrintJobGuard job;
-    if (!StartPrinting()) return RunResult{RunEnd::Cancelled, QString(), nullptr};
+    PrintSession::JobGuard job(session);
+    if (!StartPrinting(session)) return RunResult{RunEnd::CancelledBeforePrinting, QString()};
     std::string line;
     while (!file->Eof()) {
       file->ReadLn(line);
@@ -67,10 +53,16 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport() {
     FinishPrinting();
     file->Close();
     return RunResult{};
+  } catch (const EAbort&) {
+    return RunResult{RunEnd::CancelledDuringJob, QString()};
+  } catch (const EInOutError& error) {
+    return RunResult{RunEnd::ReportUnreadable, QString::fromUtf8(error.what())};
+  } catch (const EOutputRefused& error) {
+    return RunResult{RunEnd::OutputRefused, QString::fromUtf8(error.what())};
   } catch (const std::exception& error) {
-    return RunResult{RunEnd::Failed, QString::fromUtf8(error.what()), std::current_exception()};
+    return RunResult{RunEnd::OutputFailed, QString::fromUtf8(error.what())};
   } catch (...) {
-    return RunResult{RunEnd::Failed, QStringLiteral("Unexpected error"), std::current_exception()};
+    return RunResult{RunEnd::OutputFailed, QStringLiteral("Unexpected error")};
   }
 }
 
@@ -93,8 +85,10 @@ bool TReportProcessor::FindDelimiters(TTextFile& file) {
   return found;
 }
 
-bool TReportProcessor::StartPrinting() {
-  if (!RunPrintDialog()) return false;
+bool TReportProcessor::StartPrinting(PrintSession& session) {
+  std::unique_ptr<PrintDevice> device = ChoosePrinter();
+  if (!device) return false;
+  session.UseDevice(std::move(device));
   CustomPrinters::BeginPrintJob();
   BuildCommandTable();
   SuppressFirstPageBreak = true;

@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "RecorderFixture.h"
 #include "ReportTestSupport.h"
+#include "RunFixture.h"
 #include "report/MarkupCheck.h"
 
 namespace {
 
 using zvtest::Lines;
 
-class MarkupCheck : public zvtest::RecorderFixture {
+class MarkupCheck : public zvtest::RunFixture {
  protected:
   Lines Print(const QString& fileName, TReportObserver* observer) {
     UseRecorder(DefaultPageWidth, DefaultPageHeight);
     zvtest::ScriptedRun run;
     run.FileName = fileName;
     run.SetObserver(observer);
-    run.ProcessReport();
+    Process(run);
     return Trace();
   }
   zvtest::ReportFiles Files;

@@ -19,9 +19,11 @@
 
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/FramePlacement.h"
+#include "app/windows/MessageChooser.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
 #include "platform/devices/DeviceForPrinter.h"
+#include "platform/devices/OutputFile.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/IniFile.h"
 #include "platform/shell/RichEdit.h"
@@ -119,18 +121,25 @@ void TForm1::FormCreate() {
   const int32_t x = settings.ReadInteger(SettingsSection, "StartXPos", -1);
   const int32_t y = settings.ReadInteger(SettingsSection, "StartYPos", -1);
   if (x != -1 && y != -1) {
-    move(x, y);
+    if (FramePlacement::PlaceFits(this, QPoint(x, y)))
+      move(x, y);
+    else
+      SavedPlaceUnusable = true;
     SetPlacementAsDesigned();
   }
 }
 
 void TForm1::FormClose() {
   TIniFile settings(SettingsFileName);
+  // One replacement for the three keys: a window closing at the same moment in another program
+  // writes before or after this one, never between its keys.
+  settings.BeginUpdate();
   settings.WriteString(SettingsSection, "PrevFilename", InputFilename->text());
   // The frame's place in the normal state, also when the window closes minimised.
   const QPoint place = isMinimized() ? NormalFramePos : pos();
   settings.WriteInteger(SettingsSection, "StartXPos", place.x());
   settings.WriteInteger(SettingsSection, "StartYPos", place.y());
+  settings.UpdateFile();
 }
 
 void TForm1::FormShow() {
@@ -179,7 +188,8 @@ void TForm1::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   // A place saved on a screen that is gone, or at another scale, could leave the window where
   // the user cannot reach it.
-  if (!PlacementCentred && !FocusPlaced && !FramePlacement::TitleBarReachable(this, pos()))
+  if (!PlacementCentred && !FocusPlaced &&
+      (SavedPlaceUnusable || !FramePlacement::TitleBarReachable(this, pos())))
     PlacementCentred = true;
   if (PlacementCentred) CentreOnScreen();
   NormalFramePos = pos();
@@ -254,7 +264,15 @@ std::unique_ptr<PrintDevice> TForm1::ChoosePrinter() {
   // The PDF file the dialog suggests is named after the report.
   PrintDialog1.Printer.setDocName(QFileInfo(InputFilename->text()).completeBaseName());
   if (!PrintDialog1.Execute(this)) return nullptr;
-  return DeviceForPrinter(PrintDialog1.Printer);
+  const QPrinter& printer = PrintDialog1.Printer;
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    // Printing to a file must not write over the report being printed.
+    std::vector<KeptFile> report;
+    if (auto kept = KeptFile::At(InputFilename->text(), InputFilename->text()))
+      report.push_back(*kept);
+    OutputFile::Check(printer.outputFileName(), report);
+  }
+  return DeviceForPrinter(printer);
 }
 
 void TForm1::BitBtn1Click() {
@@ -274,4 +292,14 @@ void TForm1::BitBtn1Click() {
       break;
   }
   StopSignals::EndProgramIfSignalled();
+}
+
+// Of several reports in a mailbox, the player picks one before the print dialog.
+TReportProcessor::MessageChoice TForm1::ChooseMessage(ReportSource& source) {
+  if (!source.IsMailbox()) return TReportProcessor::ChooseMessage(source);
+  std::vector<MessageSummary> reports;
+  for (const MessageSummary& message : source.Messages())
+    if (message.HoldsReport) reports.push_back(message);
+  if (reports.size() < 2) return TReportProcessor::ChooseMessage(source);
+  return {TMessageChooser::Choose(this, reports).value_or(0), {}};
 }

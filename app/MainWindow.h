@@ -71,10 +71,13 @@ class TForm1 : public QWidget, public TReportProcessor {
   QString ReportFileName() const override;
   // PrintDialog1; on OK the chosen printer's device.
   std::unique_ptr<PrintDevice> ChoosePrinter() override;
+  MessageChoice ChooseMessage(ReportSource& source) override;
 
  private:
   void CentreOnScreen();
   bool PlacementCentred = true;
+  // The saved place lies beyond what Qt can hold, so it was never applied.
+  bool SavedPlaceUnusable = false;
   bool FocusPlaced = false;
   // Print jobs show their progress in the status window and on this one.
   PrintingProgress Progress{this};

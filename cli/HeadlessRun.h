@@ -44,6 +44,11 @@ class HeadlessRun : public TReportProcessor {
     ReportEncoding Encoding = ReportEncoding::Auto;
     // A check ends with a summary line for the report.
     bool Summary = true;
+    // The message of a mailbox to print, counting every message from 1; 0 for the last one that
+    // holds a report.
+    int Message = 0;
+    // The report opened already, when several runs print from it.
+    std::shared_ptr<ReportSource> Source;
   };
 
   HeadlessRun(Options options, Progress& progress);
@@ -57,6 +62,9 @@ class HeadlessRun : public TReportProcessor {
   static void Complain(const QString& text);
   // How messages name a report given on the command line.
   static QString DisplayName(const QString& report);
+  // The report named on the command line, opened for reading its messages; null, with the reason
+  // told, when it cannot be read.
+  static std::shared_ptr<ReportSource> OpenSource(const Options& options);
 
  protected:
   QString ReportFileName() const override { return Opts.Report; }
@@ -65,6 +73,9 @@ class HeadlessRun : public TReportProcessor {
   std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName) override;
   void ReportReady(TTextFile* file) override;
   ReportEncoding ReportFileEncoding() const override { return Opts.Encoding; }
+  std::shared_ptr<ReportSource> OpenReport(const QString& fileName) override;
+  MessageChoice ChooseMessage(ReportSource& source) override;
+  QString NameInMessages(const QString& fileName) const override { return DisplayName(fileName); }
 
  private:
   void ComplainAbout(const QString& text, bool aboutTheReport) const;

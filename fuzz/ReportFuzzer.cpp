@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "engine/PrintSession.h"
-#include "platform/ReportDecoder.h"
-#include "platform/TextFile.h"
 #include "platform/devices/RecorderDevice.h"
+#include "reading/ReportDecoder.h"
+#include "reading/TextFile.h"
 #include "report/MarkupCheck.h"
 #include "tests/support/ScriptedRun.h"
 

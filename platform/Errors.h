@@ -19,6 +19,9 @@ class EInOutError : public Exception {
   int ErrorCode;
 };
 
+// An input-output failure without a text of its own: "I/O error" and the system's number.
+[[noreturn]] void RaiseIoError(int error);
+
 // The silent error: it unwinds a handler that the user stopped (a cancelled print job) and the
 // error box does not show it.
 class EAbort : public Exception {
@@ -31,8 +34,8 @@ class EPrinter : public Exception {
   using Exception::Exception;
 };
 
-// The output was refused before anything was written to it (a target the run must not write
-// to); the message says why.
+// An output the program will not write to, because writing would destroy something that is not
+// the program's to destroy; nothing has been written when it is raised.
 class EOutputRefused : public Exception {
  public:
   using Exception::Exception;

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ReportProcessor.h"
 
+#include <cerrno>
+
 #include "engine/CustomPrinters.h"
 #include "engine/PrintSession.h"
 #include "platform/Errors.h"
 #include "platform/Printer.h"
-#include "platform/TextFile.h"
+#include "reading/MarkerLine.h"
+#include "reading/TextFile.h"
+#include "report/ReportContent.h"
 #include "report/ReportNumber.h"
 #include "report/ReportObserver.h"
 
@@ -17,13 +21,44 @@ const QString CorruptFileMessage = QStringLiteral(
     "get a new copy of the item.");
 const QString NoPlainTextMessage = QStringLiteral(
     "This e-mail has no plain-text part. Ask your GM to send the report as plain text.");
-
-constexpr std::string_view Marker = "STARTREP";
+const QString NoReportInMailboxMessage =
+    QStringLiteral("No message in this mailbox holds a game report.");
+const QString EmptyFileMessage = QStringLiteral("The file %1 is empty.");
+const QString NotTextMessage =
+    QStringLiteral("%1 is not a text file. Save the e-mail as text and open that file.");
+const QString FolderMessage = QStringLiteral("%1 is a folder, not a report file.");
 
 }  // namespace
 
 std::unique_ptr<TTextFile> TReportProcessor::OpenReportFile(const QString& fileName) {
-  return std::make_unique<TTextFile>(fileName);
+  try {
+    return std::make_unique<TTextFile>(fileName);
+  } catch (const EInOutError& error) {
+    if (error.ErrorCode != EISDIR) throw;
+    throw EInOutError(FolderMessage.arg(fileName).toStdString(), EISDIR);
+  }
+}
+
+QString TReportProcessor::NoMarkerMessage(TTextFile& file) const {
+  switch (ContentOf(file)) {
+    case ReportContent::Empty:
+      return EmptyFileMessage.arg(NameInMessages(ReportFileName()));
+    case ReportContent::NotText:
+      return NotTextMessage.arg(NameInMessages(ReportFileName()));
+    case ReportContent::Text:
+      break;
+  }
+  return CorruptFileMessage;
+}
+
+std::shared_ptr<ReportSource> TReportProcessor::OpenReport(const QString& fileName) {
+  return std::make_shared<ReportSource>(OpenReportFile(fileName), ReportFileEncoding());
+}
+
+TReportProcessor::MessageChoice TReportProcessor::ChooseMessage(ReportSource& source) {
+  if (!source.IsMailbox()) return {1, {}};
+  if (const std::optional<int> last = source.LastReport()) return {*last, {}};
+  return {0, NoReportInMailboxMessage};
 }
 
 TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& session) {
@@ -33,12 +68,18 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& sessio
   try {
     const QString fileName = ReportFileName();
     if (fileName.isEmpty()) return refuse(NoFileNameMessage);
-    DecodedReport report = DecodeReport(OpenReportFile(fileName), ReportFileEncoding());
+    const std::shared_ptr<ReportSource> source = OpenReport(fileName);
+    const MessageChoice choice = ChooseMessage(*source);
+    if (!choice.Refusal.isEmpty()) return refuse(choice.Refusal);
+    if (choice.Number == 0) return RunResult{RunEnd::CancelledBeforePrinting, QString()};
+    DecodedReport report = source->Read(choice.Number);
     if (!report.File) return refuse(NoPlainTextMessage);
     const std::unique_ptr<TTextFile> file = std::move(report.File);
     if (!FindDelimiters(*file)) {
-      if (Observer) Observer->NoMarkerLine();
-      return refuse(CorruptFileMessage);
+      const QString message = NoMarkerMessage(*file);
+      // An empty file, or one that is not text, is refused in printing's words alone.
+      if (Observer && message == CorruptFileMessage) Observer->NoMarkerLine();
+      return refuse(message);
     }
     ReportReady(file.get());
 
@@ -73,8 +114,8 @@ bool TReportProcessor::FindDelimiters(TTextFile& file) {
   while (!found && !file.Eof()) {
     file.ReadLn(line);
     ++lineNumber;
-    const size_t at = line.find(Marker);
-    if (at == std::string::npos || at == 0) continue;
+    const size_t at = MarkerPosition(line);
+    if (at == std::string::npos) continue;
     OpenDelimiter.assign(1, line[at - 1]);
     const size_t after = at + Marker.size();
     CloseDelimiter = after < line.size() ? std::string(1, line[after]) : std::string();
@@ -187,7 +228,7 @@ void TReportProcessor::BuildCommandTable() {
     return std::string(OpenDelimiter).append(letters);
   };
   CommandTable = {
-      {full("STARTREP"), Command::StartReport},
+      {full(Marker), Command::StartReport},
       {prefix("ST"), Command::TabStops},
       {full("B"), Command::Bold},
       {prefix("L"), Command::Advance},

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ReportDecoder.h"
+#include "reading/ReportDecoder.h"
+#include "reading/ReportSource.h"
 
 class TReportObserver;
 class PrintDevice;
@@ -25,7 +26,8 @@ class TReportProcessor {
   // How a run ended, decided once, at its end; both programs act on it.
   enum class RunEnd {
     Printed,
-    CancelledBeforePrinting,  // a choice the user turned down (the print dialog): no job began
+    CancelledBeforePrinting,  // a choice the user turned down (the print dialog, the message of a
+                              // mailbox): no job began
     CancelledDuringJob,       // the job was stopped and dropped: nothing committed
     ReportRefused,            // with the message to show: no file name, no marker line, ...
     ReportUnreadable,         // the report could not be read: the error's text
@@ -54,6 +56,17 @@ class TReportProcessor {
   virtual std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName);
   // How the report's bytes are taken; the window program always tells by the file.
   virtual ReportEncoding ReportFileEncoding() const { return ReportEncoding::Auto; }
+  // The report file made ready for reading its messages; the renderer hands several runs one.
+  virtual std::shared_ptr<ReportSource> OpenReport(const QString& fileName);
+  // Which message of the file the run prints: a number, or a refusal with its message; neither is
+  // a cancel. By default the last message that holds a report.
+  struct MessageChoice {
+    int Number = 0;
+    QString Refusal;
+  };
+  virtual MessageChoice ChooseMessage(ReportSource& source);
+  // How messages name the report file the edit box names.
+  virtual QString NameInMessages(const QString& fileName) const { return fileName; }
   // The report as it will be read, once decoded; it lives until the run ends. The renderer shows
   // how far through it the run is.
   virtual void ReportReady(TTextFile* /*file*/) {}
@@ -61,6 +74,8 @@ class TReportProcessor {
  private:
   // The run
   bool FindDelimiters(TTextFile& file);
+  // Why a file has no marker line: empty, not text, or a report that is broken.
+  QString NoMarkerMessage(TTextFile& file) const;
   bool StartPrinting(PrintSession& session);
   void FinishPrinting();
 

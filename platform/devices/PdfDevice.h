@@ -29,9 +29,9 @@ struct PaperLayout {
   static PaperLayout Letter() { return {QSize(612, 792), DefaultInset(), "na_letter_8.5x11in"}; }
 };
 
-// Pages drawn into a PDF file at 600 dots per inch. The file appears only when the document
-// ends well; until then it is written under a temporary name beside it. The file name "-" is
-// standard output, written as the document ends.
+// Pages drawn into a PDF file at 600 dots per inch. A regular file appears or is replaced only
+// when the document ends well; a pipe or a device, and "-" (standard output), are written into
+// as the document goes (OutputFile says which is which, and what is refused).
 class PdfDevice : public PrintDevice {
  public:
   static constexpr int Resolution = 600;

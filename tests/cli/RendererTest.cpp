@@ -1,5 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +14,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -61,6 +68,16 @@ TEST_F(Renderer, UsageErrorsExitWith2) {
       {QStringLiteral("-o"), Dir.filePath("out/"), QStringLiteral("-")},
       {QStringLiteral("-o"), Dir.filePath("out/"), report, Dir.filePath("sub/report.txt")},
       {QStringLiteral("-o")},
+      {QStringLiteral("--list"), QStringLiteral("--trace"), report},
+      {QStringLiteral("--list"), QStringLiteral("--message"), QStringLiteral("1"), report},
+      {QStringLiteral("--trace"), QStringLiteral("--message"), QStringLiteral("0"), report},
+      {QStringLiteral("--trace"), QStringLiteral("--message"), QStringLiteral("last"), report},
+      {QStringLiteral("-o"), Dir.filePath("x.pdf"), QStringLiteral("--message"),
+       QStringLiteral("all"), report},
+      {QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("--message"),
+       QStringLiteral("all"), report},
+      {QStringLiteral("-P"), QStringLiteral("office"), QStringLiteral("--message"),
+       QStringLiteral("all"), report},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -83,6 +100,11 @@ TEST_F(Renderer, HelpAndVersionSucceed) {
   EXPECT_TRUE(version.Out.startsWith("zazovuvivi-render ")) << version.Out.toStdString();
 }
 
+QByteArray NotText(const QString& path) {
+  return "zazovuvivi-render: " + path.toUtf8() + ": " + path.toUtf8() +
+         " is not a text file. Save the e-mail as text and open that file.\n";
+}
+
 TEST_F(Renderer, RefusedReportsExitWith1AndTheWindowsMessage) {
   const struct {
     const char* Name;
@@ -99,6 +121,20 @@ TEST_F(Renderer, RefusedReportsExitWith1AndTheWindowsMessage) {
            ": I'm sorry but the file you have selected appears to be corrupt.  "
            "Please contact your GM to get a new copy of the item.\n"},
       {"empty name", QString(), "zazovuvivi-render: You have not assigned a filename!\n"},
+      {"empty file", Write("", "empty.txt"),
+       "zazovuvivi-render: " + Dir.filePath("empty.txt").toUtf8() + ": The file " +
+           Dir.filePath("empty.txt").toUtf8() + " is empty.\n"},
+      {"a NUL byte", Write(QByteArray("From: gm\r\nturn") + '\0' + " 12\r\n", "nul.txt"),
+       NotText(Dir.filePath("nul.txt"))},
+      {"a PDF", Write("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n", "turn.pdf"),
+       NotText(Dir.filePath("turn.pdf"))},
+      {"a picture", Write("\x89PNG\r\n\x1A\nIHDR", "turn.png"), NotText(Dir.filePath("turn.png"))},
+      {"a ZIP", Write("PK\x03\x04\x14", "turn.zip"), NotText(Dir.filePath("turn.zip"))},
+      {"an Outlook message", Write("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1>", "turn.msg"),
+       NotText(Dir.filePath("turn.msg"))},
+      {"a folder", Dir.path(),
+       "zazovuvivi-render: " + Dir.path().toUtf8() + ": " + Dir.path().toUtf8() +
+           " is a folder, not a report file.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -169,6 +205,11 @@ TEST_F(Renderer, TraceGoesToStandardOutput) {
   EXPECT_NE(letter.Out.left(letter.Out.indexOf('\n')), result.Out.left(result.Out.indexOf('\n')));
 }
 
+QByteArray ReadAll(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString MailFixture(const char* name) {
   return QStringLiteral(MAIL_FIXTURES "/") + QString::fromLatin1(name);
 }
@@ -220,6 +261,114 @@ TEST_F(Renderer, MailReportsReadAsTheEncodingSays) {
   EXPECT_TRUE(FilesLeft().isEmpty());
 }
 
+// Mailboxes, UTF-16 and UTF-8 with a stray byte: each prints as its code-page-1252 twin, or is
+// refused naming the file.
+TEST_F(Renderer, MailboxesAndEncodingsPrintAsTheirTwins) {
+  const QStringList trace = {QStringLiteral("-q"), QStringLiteral("--trace")};
+  const auto traceOf = [&](const char* twin) {
+    const Result result = Render(trace + QStringList{MailFixture(twin)});
+    EXPECT_EQ(result.ExitCode, 0) << twin << result.Err.toStdString();
+    return result.Out;
+  };
+  const QString mailbox = MailFixture("mailbox.mbox");
+  const QByteArray turn3 = traceOf("turn3-cp1252.txt");
+  const QByteArray turn4 = traceOf("cp1252.txt");
+  const struct {
+    const char* Name;
+    QStringList Arguments;
+    QByteArray Out;
+    QString Refusal;  // after the file's name
+  } cases[] = {
+      {"mailbox: the last report", {mailbox}, turn4, {}},
+      {"mailbox: message 1",
+       {QStringLiteral("--message"), QStringLiteral("1"), mailbox},
+       turn3,
+       {}},
+      {"mailbox: message 2 holds none",
+       {QStringLiteral("--message"), QStringLiteral("2"), mailbox},
+       {},
+       QStringLiteral("Message 2 holds no game report.")},
+      {"mailbox: no message 4",
+       {QStringLiteral("--message"), QStringLiteral("4"), mailbox},
+       {},
+       QStringLiteral("There is no message 4 in this file.")},
+      {"mailbox: every report",
+       {QStringLiteral("--message"), QStringLiteral("all"), mailbox},
+       "message 1\n" + turn3 + "message 3\n" + turn4,
+       {}},
+      {"mboxrd quoting undone", {MailFixture("mboxrd.mbox")}, traceOf("orders-cp1252.txt"), {}},
+      {"not a mailbox is message 1",
+       {QStringLiteral("--message"), QStringLiteral("1"), MailFixture("cp1252.txt")},
+       turn4,
+       {}},
+      {"not a mailbox has no message 2",
+       {QStringLiteral("--message"), QStringLiteral("2"), MailFixture("cp1252.txt")},
+       {},
+       QStringLiteral("There is no message 2 in this file.")},
+      {"utf-16 little endian", {MailFixture("utf16le.txt")}, turn4, {}},
+      {"utf-16 big endian", {MailFixture("utf16be.txt")}, turn4, {}},
+      {"utf-8 with a stray 1252 byte", {MailFixture("utf8-stray.txt")}, turn4, {}},
+      {"1252 holding valid utf-8 pairs stays 1252",
+       {MailFixture("cp1252-pairs.txt")},
+       Render(trace + QStringList{QStringLiteral("--encoding"), QStringLiteral("cp1252"),
+                                  MailFixture("cp1252-pairs.txt")})
+           .Out,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Result result = Render(trace + c.Arguments);
+    if (c.Refusal.isEmpty()) {
+      EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+      EXPECT_FALSE(c.Out.isEmpty());
+      EXPECT_EQ(result.Out, c.Out);
+    } else {
+      EXPECT_EQ(result.ExitCode, 1);
+      EXPECT_TRUE(result.Out.isEmpty());
+      EXPECT_EQ(result.Err, "zazovuvivi-render: " + c.Arguments.last().toUtf8() + ": " +
+                                c.Refusal.toUtf8() + "\n");
+    }
+  }
+}
+
+TEST_F(Renderer, MailboxOnStandardInput) {
+  const QStringList trace = {QStringLiteral("-q"), QStringLiteral("--trace")};
+  const Result twin = Render(trace + QStringList{MailFixture("turn3-cp1252.txt")});
+  const Result result = Render(
+      trace + QStringList{QStringLiteral("--message"), QStringLiteral("1"), QStringLiteral("-")},
+      ReadAll(MailFixture("mailbox.mbox")));
+  EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  EXPECT_EQ(result.Out, twin.Out);
+}
+
+TEST_F(Renderer, ListsTheMessagesOfEachFile) {
+  const Result result = Render({QStringLiteral("--list"), MailFixture("mailbox.mbox"),
+                                MailFixture("quoted-printable.eml"), MailFixture("utf8.txt")});
+  EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  EXPECT_EQ(result.Out,
+            "1\t2026-03-07 09:12\tGame Master <gm@example.org>\tTurn 3\treport\n"
+            "2\t2026-03-09 18:01\tPlayer One <player@example.org>\tRe: Turn 3\tno report\n"
+            "3\t2026-03-14 09:12\tGame Master <gm@example.org>\tTurn 4\treport\n"
+            "1\t\tGame Master <gm@example.org>\tTurn 4\treport\n"
+            "1\t\tGame Master <gm@example.org>\tTurn 4\treport\n");
+  EXPECT_TRUE(result.Err.isEmpty()) << result.Err.toStdString();
+
+  const Result missing = Render({QStringLiteral("--list"), Dir.filePath("absent.mbox")});
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_TRUE(missing.Out.isEmpty());
+  EXPECT_EQ(missing.Err,
+            "zazovuvivi-render: " + Dir.filePath("absent.mbox").toUtf8() + ": File not found.\n");
+}
+
+TEST_F(Renderer, EveryReportOfAMailboxIntoAFolder) {
+  const QString mailbox = Write(ReadAll(MailFixture("mailbox.mbox")), QStringLiteral("game.mbox"));
+  const QString folder = Dir.filePath(QStringLiteral("pdfs/"));
+  const Result result = Render({QStringLiteral("-q"), QStringLiteral("-o"), folder,
+                                QStringLiteral("--message"), QStringLiteral("all"), mailbox});
+  EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"game-1.pdf", "game-3.pdf"}));
+}
+
 TEST_F(Renderer, InterruptedRunLeavesNoFile) {
   QByteArray report = "<STARTREP>\r\n";
   for (int page = 0; page < 20000; ++page) report += "A page of a long report<L>more<P>\r\n";
@@ -238,11 +387,6 @@ TEST_F(Renderer, InterruptedRunLeavesNoFile) {
   ASSERT_TRUE(process.waitForFinished(60000));
   EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
   EXPECT_EQ(FilesLeft(), QStringList{"report.txt"});
-}
-
-QByteArray ReadAll(const QString& name) {
-  QFile file(name);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Several reports in one run: each PDF is the document a run of its own makes, a refused report
@@ -304,6 +448,260 @@ TEST_F(Renderer, DashWritesThePdfToStandardOutput) {
   EXPECT_TRUE(piped.Err.isEmpty());
   EXPECT_EQ(piped.Out, ReadAll(file));
   EXPECT_FALSE(QFile::exists(QStringLiteral("-")));
+}
+
+// What stands at -o decides what is written and what is refused; nothing is ever left behind
+// but the PDF. Each case works in a folder of its own, beside a report of its own.
+class OutputTargets : public Renderer {
+ protected:
+  struct Case {
+    const char* Name;
+    // Prepares the folder; the -o argument.
+    std::function<QString(const QString& folder)> Make;
+    int Exit;
+    // What must stand afterwards, and what the run said.
+    std::function<void(const QString& folder, const Result&)> Check;
+    bool NeedsRoot = false;  // a link owned by another user, or a device node
+  };
+
+  static QString Report(const QString& folder) { return folder + QStringLiteral("/report.txt"); }
+  static const QByteArray& ReportBytes() {
+    static const QByteArray bytes = "x <STARTREP>\r\nA short report.\r\n";
+    return bytes;
+  }
+  static bool IsPdf(const QByteArray& bytes) { return bytes.startsWith("%PDF-"); }
+  static mode_t Type(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+  }
+  static void Link(const QString& target, const QString& at, bool foreign) {
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()),
+              0);
+    if (foreign) {
+      ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), 65534, 65534), 0);
+    }
+  }
+  // A folder anyone may write into, as /tmp is.
+  static QString Shared(const QString& folder) {
+    const QString shared = folder + QStringLiteral("/shared");
+    EXPECT_TRUE(QDir().mkdir(shared));
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    return shared;
+  }
+  static void Node(const QString& at, mode_t type, unsigned major, unsigned minor) {
+    ASSERT_EQ(::mknod(QFile::encodeName(at).constData(), type | 0666, ::makedev(major, minor)), 0)
+        << std::strerror(errno);
+  }
+  static void ExpectRefused(const QString& folder, const Result& result, const QString& named) {
+    EXPECT_TRUE(result.Err.startsWith("zazovuvivi-render: ")) << result.Err.toStdString();
+    EXPECT_TRUE(result.Err.contains(QFile::encodeName(named))) << result.Err.toStdString();
+    EXPECT_EQ(ReadAll(Report(folder)), ReportBytes()) << "the report must stay as it was";
+    EXPECT_FALSE(result.Err.contains("Printing Page")) << "refused before anything is printed";
+  }
+};
+
+TEST_F(OutputTargets, EachIsWrittenOrRefusedAsWhatStandsThereAsks) {
+  const Case cases[] = {
+      {"the report itself", [](const QString& f) { return Report(f); }, 2,
+       [](const QString& f, const Result& r) { ExpectRefused(f, r, Report(f)); }},
+      {"a hard link to the report",
+       [](const QString& f) {
+         const QString link = f + QStringLiteral("/turn.pdf");
+         EXPECT_EQ(
+             ::link(QFile::encodeName(Report(f)).constData(), QFile::encodeName(link).constData()),
+             0);
+         return link;
+       },
+       2, [](const QString& f, const Result& r) { ExpectRefused(f, r, f + "/turn.pdf"); }},
+      {"a symbolic link to the report",
+       [](const QString& f) {
+         Link(QStringLiteral("report.txt"), f + QStringLiteral("/turn.pdf"), false);
+         return f + QStringLiteral("/turn.pdf");
+       },
+       2, [](const QString& f, const Result& r) { ExpectRefused(f, r, f + "/turn.pdf"); }},
+      {"its own PDF name in a folder",
+       [](const QString& f) {
+         EXPECT_TRUE(QFile::rename(Report(f), f + QStringLiteral("/report.pdf")));
+         EXPECT_TRUE(QFile::link(QStringLiteral("report.pdf"), Report(f)));
+         return f + QStringLiteral("/");
+       },
+       2, [](const QString& f, const Result& r) { ExpectRefused(f, r, f + "/report.pdf"); }},
+      {"another user's link in a sticky shared folder",
+       [](const QString& f) {
+         QFile victim(f + QStringLiteral("/victim.pdf"));
+         EXPECT_TRUE(victim.open(QIODevice::WriteOnly));
+         victim.write("keep me");
+         Link(f + QStringLiteral("/victim.pdf"), Shared(f) + QStringLiteral("/turn.pdf"), true);
+         return f + QStringLiteral("/shared/turn.pdf");
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/shared/turn.pdf");
+         EXPECT_EQ(ReadAll(f + "/victim.pdf"), "keep me");
+         EXPECT_EQ(Type(f + "/shared/turn.pdf"), S_IFLNK);
+       },
+       true},
+      {"another user's link on the way to the folder",
+       [](const QString& f) {
+         EXPECT_TRUE(QDir().mkdir(f + QStringLiteral("/private")));
+         Link(f + QStringLiteral("/private"), Shared(f) + QStringLiteral("/out"), true);
+         return f + QStringLiteral("/shared/out/turn.pdf");
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/shared/out");
+         EXPECT_TRUE(QDir(f + "/private").isEmpty());
+       },
+       true},
+      {"the user's own dangling link in a sticky shared folder",
+       [](const QString& f) {
+         Link(f + QStringLiteral("/made.pdf"), Shared(f) + QStringLiteral("/turn.pdf"), false);
+         return f + QStringLiteral("/shared/turn.pdf");
+       },
+       0,
+       [](const QString& f, const Result&) {
+         EXPECT_TRUE(IsPdf(ReadAll(f + "/made.pdf")));
+         EXPECT_EQ(Type(f + "/shared/turn.pdf"), S_IFLNK);
+       }},
+      {"another user's dangling link in a sticky shared folder",
+       [](const QString& f) {
+         Link(f + QStringLiteral("/made.pdf"), Shared(f) + QStringLiteral("/turn.pdf"), true);
+         return f + QStringLiteral("/shared/turn.pdf");
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/shared/turn.pdf");
+         EXPECT_FALSE(QFile::exists(f + "/made.pdf"));
+       },
+       true},
+      {"a named pipe with a reader",
+       [](const QString& f) {
+         const QString fifo = f + QStringLiteral("/pipe");
+         EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+         return fifo;
+       },
+       0,
+       [](const QString& f, const Result&) {
+         EXPECT_TRUE(IsPdf(ReadAll(f + "/read-from-pipe")));
+         EXPECT_EQ(Type(f + "/pipe"), S_IFIFO);
+       }},
+      {"a private null device",
+       [](const QString& f) {
+         Node(f + QStringLiteral("/null"), S_IFCHR, 1, 3);
+         return f + QStringLiteral("/null");
+       },
+       0, [](const QString& f, const Result&) { EXPECT_EQ(Type(f + "/null"), S_IFCHR); }, true},
+      {"a private full device",
+       [](const QString& f) {
+         Node(f + QStringLiteral("/full"), S_IFCHR, 1, 7);
+         return f + QStringLiteral("/full");
+       },
+       3,
+       [](const QString& f, const Result& r) {
+         EXPECT_EQ(r.Err, "zazovuvivi-render: No space left on the disk for " +
+                              QFile::encodeName(f + "/full") + ".\n");
+         EXPECT_EQ(Type(f + "/full"), S_IFCHR);
+       },
+       true},
+      {"standard output into a pipe", [](const QString&) { return QStringLiteral("/dev/stdout"); },
+       0, [](const QString&, const Result& r) { EXPECT_TRUE(IsPdf(r.Out)); }},
+      {"a folder", [](const QString& f) { return f; }, 0,
+       [](const QString& f, const Result&) { EXPECT_TRUE(IsPdf(ReadAll(f + "/report.pdf"))); }},
+      {"a socket",
+       [](const QString& f) {
+         const QString path = f + QStringLiteral("/socket");
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const QByteArray name = QFile::encodeName(path);
+         EXPECT_LT(size_t(name.size()), sizeof address.sun_path);
+         std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+         EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+         return path;
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/socket");
+         EXPECT_EQ(Type(f + "/socket"), S_IFSOCK);
+       }},
+      // A number no driver claims, so nothing could reach a disk even if the refusal failed.
+      {"a private block device",
+       [](const QString& f) {
+         Node(f + QStringLiteral("/disk"), S_IFBLK, 240, 77);
+         return f + QStringLiteral("/disk");
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/disk");
+         EXPECT_EQ(Type(f + "/disk"), S_IFBLK);
+       },
+       true},
+      {"an existing PDF",
+       [](const QString& f) {
+         const QString pdf = f + QStringLiteral("/turn.pdf");
+         QFile old(pdf);
+         EXPECT_TRUE(old.open(QIODevice::WriteOnly));
+         old.write("an old PDF");
+         old.close();
+         ::chmod(QFile::encodeName(pdf).constData(), 0640);
+         return pdf;
+       },
+       0,
+       [](const QString& f, const Result&) {
+         EXPECT_TRUE(IsPdf(ReadAll(f + "/turn.pdf")));
+         struct stat st {};
+         ASSERT_EQ(::stat(QFile::encodeName(f + "/turn.pdf").constData(), &st), 0);
+         EXPECT_EQ(st.st_mode & 07777, 0640u) << "a replaced file keeps its permissions";
+       }},
+      {"a new name", [](const QString& f) { return f + QStringLiteral("/new.pdf"); }, 0,
+       [](const QString& f, const Result&) { EXPECT_TRUE(IsPdf(ReadAll(f + "/new.pdf"))); }},
+  };
+  const bool root = ::geteuid() == 0;
+  QStringList skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.NeedsRoot && !root) {
+      skipped << QString::fromUtf8(c.Name);
+      continue;
+    }
+    const QString folder = Dir.filePath(QString::fromUtf8(c.Name).replace(' ', '-'));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    {
+      QFile report(Report(folder));
+      ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+      report.write(ReportBytes());
+    }
+    const QString output = c.Make(folder);
+    QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                QDir::NoDotAndDotDot);
+    // A pipe's reader, as a player's shell would start one.
+    QProcess reader;
+    if (Type(output) == S_IFIFO) {
+      reader.setStandardOutputFile(folder + QStringLiteral("/read-from-pipe"));
+      reader.start(QStringLiteral("cat"), {output});
+      ASSERT_TRUE(reader.waitForStarted());
+      before << QStringLiteral("read-from-pipe");
+    }
+    const Result result =
+        Render({QStringLiteral("-q"), QStringLiteral("-o"), output, Report(folder)});
+    if (reader.state() != QProcess::NotRunning) {
+      if (!reader.waitForFinished(60000)) reader.kill();
+    }
+    EXPECT_EQ(result.Status, QProcess::NormalExit);
+    EXPECT_EQ(result.ExitCode, c.Exit) << result.Err.toStdString();
+    c.Check(folder, result);
+    // Nothing besides what the case made and the PDF it asked for.
+    QStringList after = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot);
+    for (const QString& name : before) after.removeAll(name);
+    after.removeAll(QStringLiteral("made.pdf"));
+    after.removeAll(QStringLiteral("new.pdf"));
+    after.removeAll(QStringLiteral("report.pdf"));
+    EXPECT_TRUE(after.isEmpty()) << after.join(' ').toStdString();
+  }
+  if (!skipped.isEmpty())
+    GTEST_SKIP() << "these cases need the superuser: " << skipped.join(", ").toStdString();
 }
 
 }  // namespace

@@ -78,9 +78,13 @@ int HeadlessRun::Execute() {
     PrintSession session(PrintSession::Quiet(&progress));
     const StopSignals stopSignals(session);
     TMarkupCheck check;
-    if (Opts.Output == Target::Check) SetObserver(&check);
+    if (Opts.Output == Target::Check) {
+      SetObserver(&check);
+      Checking = &check;
+    }
     const RunResult result = ProcessReport(session);
     SetObserver(nullptr);
+    Checking = nullptr;
     Reading = nullptr;
     Shown.Clear();
     status = Opts.Output == Target::Check ? CheckStatus(result, check) : StatusOf(result);
@@ -165,9 +169,12 @@ int HeadlessRun::CheckStatus(const RunResult& result, TMarkupCheck& check) {
   }
   const QString name = Opts.Name.isEmpty() ? DisplayName(Opts.Report) : Opts.Name;
   for (const MarkupFinding& finding : check.Findings()) WriteError(finding.Format(name));
+  // A mailbox's summary names the message, as its findings do.
+  const QString message =
+      CheckedMessage ? QStringLiteral("message %1: ").arg(*CheckedMessage) : QString();
   if (Opts.Summary)
-    WriteError(QStringLiteral("%1: %2 pages, %3 errors, %4 warnings")
-                   .arg(name)
+    WriteError(QStringLiteral("%1: %2%3 pages, %4 errors, %5 warnings")
+                   .arg(name, message)
                    .arg(pages)
                    .arg(check.Errors())
                    .arg(check.Warnings()));
@@ -186,6 +193,16 @@ std::shared_ptr<ReportSource> HeadlessRun::OpenReport(const QString& fileName) {
 }
 
 TReportProcessor::MessageChoice HeadlessRun::ChooseMessage(ReportSource& source) {
+  MessageChoice choice = ChooseFrom(source);
+  // Lines are counted in the chosen message's own text, and findings name it.
+  if (Checking && source.IsMailbox() && choice.Refusal.isEmpty() && choice.Number > 0) {
+    CheckedMessage = choice.Number;
+    Checking->StartMessage(choice.Number);
+  }
+  return choice;
+}
+
+TReportProcessor::MessageChoice HeadlessRun::ChooseFrom(ReportSource& source) {
   const int number = Opts.Message;
   if (number == 0 || (number == 1 && !source.IsMailbox()))
     return TReportProcessor::ChooseMessage(source);
@@ -206,6 +223,8 @@ std::shared_ptr<ReportSource> HeadlessRun::OpenSource(const Options& options) {
     source->Messages();
     return source;
   } catch (const std::exception& error) {
+    // A check's run opens it again and tells the refusal as a finding.
+    if (options.Output == Target::Check) return nullptr;
     const QString text = ErrorBoxText(QString::fromUtf8(error.what()));
     Complain(options.Name.isEmpty() ? text : options.Name + QStringLiteral(": ") + text);
     return nullptr;

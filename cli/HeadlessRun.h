@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "platform/devices/PdfDevice.h"
 #include "report/ReportProcessor.h"
@@ -79,6 +80,8 @@ class HeadlessRun : public TReportProcessor {
 
  private:
   void ComplainAbout(const QString& text, bool aboutTheReport) const;
+  // The message --message names, or printing's choice.
+  MessageChoice ChooseFrom(ReportSource& source);
   // Reports how the run ended; the exit status.
   int StatusOf(const RunResult& result);
   // The same for a check: its findings, then its summary.
@@ -88,4 +91,6 @@ class HeadlessRun : public TReportProcessor {
   Progress& Shown;
   TTextFile* Reading = nullptr;          // while the run has the report open
   MeasuringDevice* Measuring = nullptr;  // a check's device, while the session has it
+  TMarkupCheck* Checking = nullptr;      // the check listening to the run
+  std::optional<int> CheckedMessage;     // the mailbox message a check reads
 };

@@ -84,6 +84,11 @@ int ListMessages(const QStringList& reports, const HeadlessRun::Options& options
 // folder, or its trace after a line "message N".
 int PrintEveryMessage(HeadlessRun::Options options, bool intoFolder, Progress& progress) {
   const std::shared_ptr<ReportSource> source = HeadlessRun::OpenSource(options);
+  if (!source && options.Output == HeadlessRun::Target::Check) {
+    // The run tells the check why the file is refused.
+    HeadlessRun run(std::move(options), progress);
+    return run.Execute();
+  }
   if (!source) return HeadlessRun::Refused;
   options.Source = source;
   std::vector<int> numbers;
@@ -215,7 +220,7 @@ int main(int argc, char** argv) {
     if (options.Destination.isEmpty()) return UsageError(QStringLiteral("No printer given."));
   } else if (parser.isSet(trace)) {
     options.Output = HeadlessRun::Target::Trace;
-  } else {
+  } else if (parser.isSet(check)) {
     options.Output = HeadlessRun::Target::Check;
     options.Summary = !parser.isSet(quiet);
   }

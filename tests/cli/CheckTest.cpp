@@ -46,6 +46,14 @@ Lines Expected(const Lines& lines, const QString& path) {
   return out;
 }
 
+// One message of a mailbox, sent on the given day of March (10 to 31).
+std::string Message(int day, const std::string& body) {
+  const std::string date = std::to_string(day);
+  return "From gm@example.org Sat Mar " + date + " 09:12:40 2026\nFrom: gm@example.org\n" +
+         "Subject: turn " + date + "\nDate: Sat, " + date + " Mar 2026 09:12:40 +0100\n\n" + body +
+         "\n\n";
+}
+
 class Check : public ::testing::Test {
  protected:
   QString Write(const std::string& bytes, const QString& name = QStringLiteral("turn.txt")) {
@@ -205,6 +213,15 @@ TEST_F(Check, RefusedFilesHavePrintingsMessage) {
       {"no plain-text part", QStringLiteral(MAIL_FIXTURES "/html-only.eml"),
        QStringLiteral(
            "This e-mail has no plain-text part. Ask your GM to send the report as plain text.")},
+      {"empty", Write("", QStringLiteral("empty.txt")),
+       QStringLiteral("The file %1 is empty.").arg(Dir.filePath("empty.txt"))},
+      {"not text", Write("%PDF-1.4\n", QStringLiteral("turn.pdf")),
+       QStringLiteral("%1 is not a text file. Save the e-mail as text and open that file.")
+           .arg(Dir.filePath("turn.pdf"))},
+      {"folder", Dir.path(), QStringLiteral("%1 is a folder, not a report file.").arg(Dir.path())},
+      {"mailbox without a report",
+       Write(Message(17, "hello") + Message(18, "bye"), QStringLiteral("none.mbox")),
+       QStringLiteral("No message in this mailbox holds a game report.")},
   };
   const QString good = Write("<STARTREP>x\r\n");
   for (const auto& c : cases) {
@@ -239,6 +256,7 @@ TEST_F(Check, CannotBeCombinedWithAnOutput) {
       {QStringLiteral("--check"), QStringLiteral("-o"), Dir.filePath("x.pdf"), report},
       {QStringLiteral("--check"), QStringLiteral("-P"), QStringLiteral("office"), report},
       {QStringLiteral("--check"), QStringLiteral("--trace"), report},
+      {QStringLiteral("--check"), QStringLiteral("--list"), report},
       {QStringLiteral("--check")},
   };
   for (const QStringList& arguments : cases) {
@@ -249,6 +267,39 @@ TEST_F(Check, CannotBeCombinedWithAnOutput) {
     EXPECT_TRUE(result.Out.isEmpty());
   }
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"turn.txt"});
+}
+
+// Each message checked is the one printing would print, named in its findings, its lines counted
+// in its own text.
+TEST_F(Check, MailboxMessagesAreCheckedAsPrintingChoosesThem) {
+  const QString mailbox = Write(
+      Message(17, "<STARTREP>x\n<p>") + Message(18, "orders") + Message(19, "hi\n<STARTREP>\n<q>"),
+      QStringLiteral("game.mbox"));
+  const std::string first = "F:6:1: warning: message 1: unknown command \"<p>\"; did you mean <P>?";
+  const std::string firstSummary = "F: message 1: 1 pages, 0 errors, 1 warnings";
+  const std::string last = "F:7:1: warning: message 3: unknown command \"<q>\"";
+  const std::string lastSummary = "F: message 3: 1 pages, 0 errors, 1 warnings";
+  const struct {
+    QStringList Arguments;
+    Lines Err;
+  } cases[] = {
+      {{}, {last, lastSummary}},
+      {{QStringLiteral("--message"), QStringLiteral("1")}, {first, firstSummary}},
+      {{QStringLiteral("--message"), QStringLiteral("2")},
+       {"F: error: Message 2 holds no game report.", "F: 0 pages, 1 errors, 0 warnings"}},
+      {{QStringLiteral("--message"), QStringLiteral("4")},
+       {"F: error: There is no message 4 in this file.", "F: 0 pages, 1 errors, 0 warnings"}},
+      {{QStringLiteral("--message"), QStringLiteral("all")},
+       {first, firstSummary, last, lastSummary}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arguments.join(QLatin1Char(' ')).toStdString());
+    const Result result =
+        Render(QStringList{QStringLiteral("--check")} + c.Arguments + QStringList{mailbox});
+    EXPECT_EQ(ErrLines(result), Expected(c.Err, mailbox));
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_TRUE(result.Out.isEmpty());
+  }
 }
 
 // The reports the tests and the package ship: each checks clean or with what we expect of it.
@@ -262,6 +313,10 @@ TEST_F(Check, TheSampleAndTheMailFixturesCheckAsExpected) {
       {QStringLiteral(SAMPLE_REPORT), {QStringLiteral(": 2 pages, 0 errors, 0 warnings")}},
       {QStringLiteral(MAIL_FIXTURES "/attachments-only.eml"), {refused, noPage}},
       {QStringLiteral(MAIL_FIXTURES "/html-only.eml"), {refused, noPage}},
+      {QStringLiteral(MAIL_FIXTURES "/mailbox.mbox"),
+       {QStringLiteral(": message 3: 1 pages, 0 errors, 0 warnings")}},
+      {QStringLiteral(MAIL_FIXTURES "/mboxrd.mbox"),
+       {QStringLiteral(": message 1: 1 pages, 0 errors, 0 warnings")}},
   };
   QStringList reports{QStringLiteral(SAMPLE_REPORT)};
   const QDir mail(QStringLiteral(MAIL_FIXTURES));

@@ -12,6 +12,7 @@
 #include "engine/PrintSession.h"
 #include "platform/PrintDevice.h"
 #include "platform/devices/RecorderDevice.h"
+#include "report/MarkupCheck.h"
 #include "tests/support/CountingSink.h"
 #include "tests/support/ReportGenerator.h"
 #include "tests/support/ScriptedRun.h"
@@ -35,7 +36,8 @@ class NullDevice : public PrintDevice {
   RecorderDevice Recorder{Unused, 4800, 6500};
 };
 
-enum class Sink { Recorder, Null };
+// Checked: the null device with the markup check listening, its cost beside the plain run's.
+enum class Sink { Recorder, Null, Checked };
 
 // One report file per kind, written once for the whole program.
 const QString& ReportFile(zvtest::Markup markup) {
@@ -68,6 +70,8 @@ void BM_ProcessingRun(benchmark::State& state, zvtest::Markup markup, Sink sink)
   };
   for (auto _ : state) {
     zvtest::ScriptedRun run(path, device);
+    TMarkupCheck check;
+    if (sink == Sink::Checked) run.SetObserver(&check);
     run.ProcessReport(session);
   }
   state.SetBytesProcessed(state.iterations() * size);
@@ -82,6 +86,8 @@ BENCHMARK_CAPTURE(BM_ProcessingRun, markup_recorder, zvtest::Markup::Rich, Sink:
 BENCHMARK_CAPTURE(BM_ProcessingRun, plain_null, zvtest::Markup::None, Sink::Null)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ProcessingRun, markup_null, zvtest::Markup::Rich, Sink::Null)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessingRun, markup_checked, zvtest::Markup::Rich, Sink::Checked)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/HeadlessRun.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include "cli/Progress.h"
@@ -8,10 +9,12 @@
 #include "engine/PrintSession.h"
 #include "engine/StopSignals.h"
 #include "platform/Errors.h"
+#include "platform/devices/MeasuringDevice.h"
 #include "platform/devices/PdfDevice.h"
 #include "platform/devices/QueueDevice.h"
 #include "platform/devices/RecorderDevice.h"
 #include "reading/TextFile.h"
+#include "report/MarkupCheck.h"
 
 namespace {
 
@@ -42,6 +45,12 @@ class ProgressLine : public CustomPrinters::ProgressDisplay {
   std::string Text;
 };
 
+// A line on standard error as it stands: findings are read by editors, not by people only.
+void WriteError(const QString& text) {
+  const QByteArray bytes = (text + QLatin1Char('\n')).toLocal8Bit();
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
 }  // namespace
 
 HeadlessRun::HeadlessRun(Options options, Progress& progress)
@@ -68,10 +77,18 @@ int HeadlessRun::Execute() {
   {
     PrintSession session(PrintSession::Quiet(&progress));
     const StopSignals stopSignals(session);
+    TMarkupCheck check;
+    if (Opts.Output == Target::Check) {
+      SetObserver(&check);
+      Checking = &check;
+    }
     const RunResult result = ProcessReport(session);
+    SetObserver(nullptr);
+    Checking = nullptr;
     Reading = nullptr;
     Shown.Clear();
-    status = StatusOf(result);
+    status = Opts.Output == Target::Check ? CheckStatus(result, check) : StatusOf(result);
+    Measuring = nullptr;
   }
   StopSignals::EndProgramIfSignalled();
   return status;
@@ -86,10 +103,15 @@ std::unique_ptr<PrintDevice> HeadlessRun::ChoosePrinter() {
       // The trace measures exactly as the PDF would.
       return std::make_unique<RecorderDevice>(std::cout,
                                               std::make_unique<PdfDevice>(QString(), paper));
-    case Target::Pdf:
+    case Target::Check:
       break;
+    case Target::Pdf:
+      return std::make_unique<PdfDevice>(Opts.Destination, paper);
   }
-  return std::make_unique<PdfDevice>(Opts.Destination, paper);
+  // Laid out as the PDF would be, and nothing drawn.
+  auto measuring = std::make_unique<MeasuringDevice>(std::make_unique<PdfDevice>(QString(), paper));
+  Measuring = measuring.get();
+  return measuring;
 }
 
 int HeadlessRun::StatusOf(const RunResult& result) {
@@ -122,6 +144,43 @@ int HeadlessRun::StatusOf(const RunResult& result) {
   return OutputFailed;
 }
 
+int HeadlessRun::CheckStatus(const RunResult& result, TMarkupCheck& check) {
+  int pages = 0;
+  switch (result.End) {
+    case RunEnd::Printed:
+      pages = Measuring ? Measuring->Pages() : 0;
+      break;
+    case RunEnd::CancelledBeforePrinting:
+    case RunEnd::ReportRefused:
+      // With no marker line the check has said so in its own words.
+      if (check.Errors() == 0) check.Refused(result.Message);
+      break;
+    case RunEnd::ReportUnreadable:
+      check.Refused(ErrorBoxText(result.Message));
+      break;
+    case RunEnd::CancelledDuringJob:
+      // Only a signal cancels here, and the program ends by it.
+      return OutputFailed;
+    case RunEnd::OutputRefused:
+    case RunEnd::OutputFailed:
+      // Not the report's fault, so no finding: the check itself could not be done.
+      ComplainAbout(ErrorBoxText(result.Message), true);
+      return OutputFailed;
+  }
+  const QString name = Opts.Name.isEmpty() ? DisplayName(Opts.Report) : Opts.Name;
+  for (const MarkupFinding& finding : check.Findings()) WriteError(finding.Format(name));
+  // A mailbox's summary names the message, as its findings do.
+  const QString message =
+      CheckedMessage ? QStringLiteral("message %1: ").arg(*CheckedMessage) : QString();
+  if (Opts.Summary)
+    WriteError(QStringLiteral("%1: %2%3 pages, %4 errors, %5 warnings")
+                   .arg(name, message)
+                   .arg(pages)
+                   .arg(check.Errors())
+                   .arg(check.Warnings()));
+  return check.Findings().empty() ? Printed : Refused;
+}
+
 std::unique_ptr<TTextFile> HeadlessRun::OpenReportFile(const QString& fileName) {
   return fileName == QLatin1String("-") ? TTextFile::OpenStandardInput()
                                         : TReportProcessor::OpenReportFile(fileName);
@@ -134,6 +193,16 @@ std::shared_ptr<ReportSource> HeadlessRun::OpenReport(const QString& fileName) {
 }
 
 TReportProcessor::MessageChoice HeadlessRun::ChooseMessage(ReportSource& source) {
+  MessageChoice choice = ChooseFrom(source);
+  // Lines are counted in the chosen message's own text, and findings name it.
+  if (Checking && source.IsMailbox() && choice.Refusal.isEmpty() && choice.Number > 0) {
+    CheckedMessage = choice.Number;
+    Checking->StartMessage(choice.Number);
+  }
+  return choice;
+}
+
+TReportProcessor::MessageChoice HeadlessRun::ChooseFrom(ReportSource& source) {
   const int number = Opts.Message;
   if (number == 0 || (number == 1 && !source.IsMailbox()))
     return TReportProcessor::ChooseMessage(source);
@@ -154,6 +223,8 @@ std::shared_ptr<ReportSource> HeadlessRun::OpenSource(const Options& options) {
     source->Messages();
     return source;
   } catch (const std::exception& error) {
+    // A check's run opens it again and tells the refusal as a finding.
+    if (options.Output == Target::Check) return nullptr;
     const QString text = ErrorBoxText(QString::fromUtf8(error.what()));
     Complain(options.Name.isEmpty() ? text : options.Name + QStringLiteral(": ") + text);
     return nullptr;

@@ -3,12 +3,15 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "platform/devices/PdfDevice.h"
 #include "report/ReportProcessor.h"
 
+class MeasuringDevice;
 class PrintDevice;
 class Progress;
+class TMarkupCheck;
 class TTextFile;
 
 // The processing run of the Process button without its windows, for one report: the printer
@@ -16,10 +19,12 @@ class TTextFile;
 // standard error.
 class HeadlessRun : public TReportProcessor {
  public:
-  enum class Target { Pdf, Queue, Trace };
+  // Check: the markup check, which prints nothing.
+  enum class Target { Pdf, Queue, Trace, Check };
 
   // What main returns; for several reports, the worst of them (the highest). A job cancelled by
-  // a signal ends the program by that signal instead.
+  // a signal ends the program by that signal instead. A check ends Printed when it found
+  // nothing and Refused when it found something.
   enum ExitStatus {
     Printed = 0,
     Refused = 1,  // the report was refused or could not be read
@@ -38,6 +43,8 @@ class HeadlessRun : public TReportProcessor {
     QString Destination;  // the PDF file ("-": standard output) or the queue
     PaperLayout Paper = PaperLayout::A4();
     ReportEncoding Encoding = ReportEncoding::Auto;
+    // A check ends with a summary line for the report.
+    bool Summary = true;
     // The message of a mailbox to print, counting every message from 1; 0 for the last one that
     // holds a report.
     int Message = 0;
@@ -73,10 +80,17 @@ class HeadlessRun : public TReportProcessor {
 
  private:
   void ComplainAbout(const QString& text, bool aboutTheReport) const;
+  // The message --message names, or printing's choice.
+  MessageChoice ChooseFrom(ReportSource& source);
   // Reports how the run ended; the exit status.
   int StatusOf(const RunResult& result);
+  // The same for a check: its findings, then its summary.
+  int CheckStatus(const RunResult& result, TMarkupCheck& check);
 
   Options Opts;
   Progress& Shown;
-  TTextFile* Reading = nullptr;  // while the run has the report open
+  TTextFile* Reading = nullptr;          // while the run has the report open
+  MeasuringDevice* Measuring = nullptr;  // a check's device, while the session has it
+  TMarkupCheck* Checking = nullptr;      // the check listening to the run
+  std::optional<int> CheckedMessage;     // the mailbox message a check reads
 };

@@ -85,6 +85,11 @@ int ListMessages(const QStringList& reports, const HeadlessRun::Options& options
 // folder, or its trace after a line "message N".
 int PrintEveryMessage(HeadlessRun::Options options, bool intoFolder, Progress& progress) {
   const std::shared_ptr<ReportSource> source = HeadlessRun::OpenSource(options);
+  if (!source && options.Output == HeadlessRun::Target::Check) {
+    // The run tells the check why the file is refused.
+    HeadlessRun run(std::move(options), progress);
+    return run.Execute();
+  }
   if (!source) return HeadlessRun::Refused;
   options.Source = source;
   std::vector<int> numbers;
@@ -138,8 +143,15 @@ int main(int argc, char** argv) {
   const QCommandLineOption paper(QStringLiteral("paper"),
                                  QStringLiteral("Paper size: a4 or letter (default a4)."),
                                  QStringLiteral("size"), QStringLiteral("a4"));
-  const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                 QStringLiteral("Do not show the progress of the run."));
+  const QCommandLineOption quiet(
+      {QStringLiteral("q"), QStringLiteral("quiet")},
+      QStringLiteral("Do not show the progress of the run; with --check, leave out the summary "
+                     "lines."));
+  const QCommandLineOption check(
+      QStringLiteral("check"),
+      QStringLiteral("Check the reports' markup and print nothing: each finding goes to "
+                     "standard error as FILE:LINE:COLUMN: error|warning: TEXT, then a summary "
+                     "line per report. Exit status 1 when any report has a finding."));
   const QCommandLineOption encoding(
       QStringLiteral("encoding"),
       QStringLiteral("How the reports are read: auto (a MIME message, UTF-8 or code page 1252, "
@@ -156,7 +168,7 @@ int main(int argc, char** argv) {
       QStringLiteral("List the messages of each report file on standard output, one line each: "
                      "number, date, sender, subject and whether it holds a report, split by "
                      "tabs."));
-  parser.addOptions({output, printer, trace, list, message, paper, encoding, quiet});
+  parser.addOptions({output, printer, trace, check, list, message, paper, encoding, quiet});
   parser.addPositionalArgument(
       QStringLiteral("report"),
       QStringLiteral("The report files, printed one after another; - reads standard input."),
@@ -180,8 +192,10 @@ int main(int argc, char** argv) {
   HeadlessRun::Options options;
   const int targets = int(parser.isSet(output)) + int(parser.isSet(printer)) +
                       int(parser.isSet(trace)) + int(parser.isSet(list));
-  if (targets != 1)
-    return UsageError(QStringLiteral("Give exactly one of -o, -P, --trace and --list."));
+  if (parser.isSet(check) && targets > 0)
+    return UsageError(QStringLiteral("--check cannot be combined with -o, -P, --trace or --list."));
+  if (targets != 1 && !parser.isSet(check))
+    return UsageError(QStringLiteral("Give exactly one of -o, -P, --trace, --list and --check."));
   if (parser.values(output).size() > 1 || parser.values(printer).size() > 1 ||
       parser.values(paper).size() > 1 || parser.values(encoding).size() > 1 ||
       parser.values(message).size() > 1)
@@ -209,6 +223,9 @@ int main(int argc, char** argv) {
     if (options.Destination.isEmpty()) return UsageError(QStringLiteral("No printer given."));
   } else if (parser.isSet(trace)) {
     options.Output = HeadlessRun::Target::Trace;
+  } else if (parser.isSet(check)) {
+    options.Output = HeadlessRun::Target::Check;
+    options.Summary = !parser.isSet(quiet);
   }
 
   const QString paperName = parser.value(paper).toLower();
@@ -280,7 +297,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  Progress progress(Progress::ForStandardError(parser.isSet(quiet)));
+  // A check's standard error is for its findings alone.
+  Progress progress(Progress::ForStandardError(parser.isSet(quiet) || parser.isSet(check)));
   int worst = HeadlessRun::Printed;
   for (qsizetype i = 0; i < reports.size(); ++i) {
     HeadlessRun::Options one = options;

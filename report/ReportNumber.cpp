@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ReportNumber.h"
 
+#include "report/ReportObserver.h"
+
 namespace {
 
 int DigitValue(char ch, uint32_t base) {
@@ -16,7 +18,7 @@ int DigitValue(char ch, uint32_t base) {
 
 }  // namespace
 
-int32_t ReadNumber(std::string_view field) {
+int32_t ReadNumber(std::string_view field, NumberReading* reading) {
   size_t pos = 0;
   while (pos < field.size() && field[pos] == ' ') ++pos;
 
@@ -39,6 +41,20 @@ int32_t ReadNumber(std::string_view field) {
   const size_t firstDigit = pos;
   for (int digit; pos < field.size() && (digit = DigitValue(field[pos], base)) >= 0; ++pos)
     value = value * base + static_cast<uint32_t>(digit);
+  if (reading) {
+    reading->Digits = pos > firstDigit;
+    // Read again wide, so that printing's loop stays as it is.
+    uint64_t wide = 0;
+    for (size_t at = firstDigit; at < pos && !reading->OutOfRange; ++at) {
+      wide = wide * base + static_cast<uint64_t>(DigitValue(field[at], base));
+      // Decimal is signed, hexadecimal a 32-bit pattern; "-2147483648" is the one value that needs
+      // its sign to fit.
+      const uint64_t limit = base == 16                        ? 0xFFFFFFFFu
+                             : negative && pos == field.size() ? 0x80000000u
+                                                               : 0x7FFFFFFFu;
+      reading->OutOfRange = wide > limit;
+    }
+  }
   if (pos == firstDigit) return 0;
 
   if (pos == field.size() && negative) value = 0u - value;

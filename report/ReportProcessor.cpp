@@ -11,6 +11,7 @@
 #include "reading/TextFile.h"
 #include "report/ReportContent.h"
 #include "report/ReportNumber.h"
+#include "report/ReportObserver.h"
 
 namespace {
 
@@ -26,10 +27,6 @@ const QString EmptyFileMessage = QStringLiteral("The file %1 is empty.");
 const QString NotTextMessage =
     QStringLiteral("%1 is not a text file. Save the e-mail as text and open that file.");
 const QString FolderMessage = QStringLiteral("%1 is a folder, not a report file.");
-
-bool Contains(std::string_view text, std::string_view pattern) {
-  return text.find(pattern) != std::string_view::npos;
-}
 
 }  // namespace
 
@@ -78,7 +75,12 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& sessio
     DecodedReport report = source->Read(choice.Number);
     if (!report.File) return refuse(NoPlainTextMessage);
     const std::unique_ptr<TTextFile> file = std::move(report.File);
-    if (!FindDelimiters(*file)) return refuse(NoMarkerMessage(*file));
+    if (!FindDelimiters(*file)) {
+      const QString message = NoMarkerMessage(*file);
+      // An empty file, or one that is not text, is refused in printing's words alone.
+      if (Observer && message == CorruptFileMessage) Observer->NoMarkerLine();
+      return refuse(message);
+    }
     ReportReady(file.get());
 
     PrintSession::JobGuard job(session);
@@ -88,6 +90,7 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& sessio
       file->ReadLn(line);
       ProcessLine(line);
     }
+    if (Observer) Observer->ReportEnded(CommandCarryPending);
     FinishPrinting();
     file->Close();
     return RunResult{};
@@ -107,14 +110,17 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& sessio
 bool TReportProcessor::FindDelimiters(TTextFile& file) {
   bool found = false;
   std::string line;
+  int lineNumber = 0;
   while (!found && !file.Eof()) {
     file.ReadLn(line);
+    ++lineNumber;
     const size_t at = MarkerPosition(line);
     if (at == std::string::npos) continue;
     OpenDelimiter.assign(1, line[at - 1]);
     const size_t after = at + Marker.size();
     CloseDelimiter = after < line.size() ? std::string(1, line[after]) : std::string();
     found = true;
+    if (Observer) Observer->MarkerFound(lineNumber, line, at);
   }
   file.Reset();
   return found;
@@ -140,6 +146,7 @@ bool TReportProcessor::StartPrinting(PrintSession& session) {
 void TReportProcessor::FinishPrinting() { CustomPrinters::EndPrintJob(); }
 
 void TReportProcessor::ProcessLine(std::string_view line) {
+  if (Observer) Observer->LineRead(line);
   std::string_view rest = line;
   while (!rest.empty()) {
     if (CommandCarryPending) {
@@ -175,6 +182,7 @@ std::string_view TReportProcessor::PrintLeadingText(std::string_view text) {
     if (PrintingEnabled) CustomPrinters::PrintText(text);
     return {};
   }
+  if (Observer) Observer->TextBeforeCommand(text.substr(0, open), text.substr(open));
   // A line that begins with a command leaves a pending break to that command.
   if (open > 0) ApplyTextPageBreakRule();
   if (PrintingEnabled) CustomPrinters::PrintText(text.substr(0, open));
@@ -192,10 +200,12 @@ std::string_view TReportProcessor::ProcessCommands(std::string_view text) {
       JoinedText = std::move(joined);
       work = JoinedText;
       CommandCarryPending = false;
+      if (Observer) Observer->CommandJoined(JoinedText, CommandCarry.size());
     }
     const size_t close =
         CloseDelimiter.empty() ? std::string_view::npos : work.find(CloseDelimiter);
     if (close == std::string_view::npos) {
+      if (Observer) Observer->CommandHeld(work);
       // Still open after a second line end, the held text is cut to the length of the line just
       // read.
       CommandCarry.assign(work.substr(0, text.size()));
@@ -241,20 +251,66 @@ void TReportProcessor::BuildCommandTable() {
   PageBreakPatterns = {full("P"), full("DU")};
 }
 
-void TReportProcessor::CarryOutCommand(std::string_view segment) {
-  using namespace CustomPrinters;
-  if (!Contains(segment, PageBreakPatterns[0]) && !Contains(segment, PageBreakPatterns[1]))
-    ApplyCommandPageBreakRule();
-
-  Command command = Command::Nothing;
-  for (const auto& [pattern, meaning] : CommandTable) {
-    if (Contains(segment, pattern)) {
-      command = meaning;
-      break;
+size_t TReportProcessor::FindCommand(std::string_view segment, size_t fromRow, size_t& at,
+                                     size_t skipAt, size_t skipSize) const {
+  for (size_t row = fromRow; row < CommandTable.size(); ++row) {
+    const std::string& pattern = CommandTable[row].first;
+    for (size_t found = segment.find(pattern); found != std::string_view::npos;
+         found = segment.find(pattern, found + 1)) {
+      if (found >= skipAt && found + pattern.size() <= skipAt + skipSize) continue;
+      at = found;
+      return row;
     }
   }
+  return CommandTable.size();
+}
+
+void TReportProcessor::ObserveCommand(std::string_view segment, size_t row, size_t at) const {
+  CommandChoice choice;
+  choice.Segment = segment;
+  if (row < CommandTable.size()) {
+    // Patterns inside the one carried out are part of it: the marker holds the prefix of ST.
+    const std::string& carried = CommandTable[row].first;
+    choice.Carried = carried;
+    // Every pattern begins with the open delimiter, so a segment with no other one holds no
+    // other command: most segments, which need no second search.
+    const bool otherOpen = segment.find(OpenDelimiter) != at ||
+                           segment.find(OpenDelimiter, at + 1) != std::string_view::npos;
+    size_t other = 0;
+    for (size_t next = otherOpen ? FindCommand(segment, row + 1, other, at, carried.size())
+                                 : CommandTable.size();
+         next < CommandTable.size();
+         next = FindCommand(segment, next + 1, other, at, carried.size()))
+      choice.Ignored.push_back(CommandTable[next].first);
+  } else {
+    std::string upper(segment);
+    for (char& ch : upper)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    size_t found = 0;
+    const size_t match = FindCommand(upper, 0, found);
+    if (match < CommandTable.size()) {
+      // From the command on, with its letters as the pattern has them and the rest as written.
+      choice.Suggestion.assign(segment.substr(found));
+      const size_t letters = CommandTable[match].first.size();
+      choice.Suggestion.replace(0, letters, upper, found, letters);
+    }
+  }
+  Observer->CommandChosen(choice);
+}
+
+void TReportProcessor::CarryOutCommand(std::string_view segment) {
+  using namespace CustomPrinters;
+  if (segment.find(PageBreakPatterns[0]) == std::string_view::npos &&
+      segment.find(PageBreakPatterns[1]) == std::string_view::npos)
+    ApplyCommandPageBreakRule();
+
+  size_t at = 0;
+  const size_t row = FindCommand(segment, 0, at);
+  if (Observer) ObserveCommand(segment, row, at);
+  const Command command = row < CommandTable.size() ? CommandTable[row].second : Command::Nothing;
   switch (command) {
     case Command::StartReport:
+      if (Observer && !PrintingEnabled) Observer->PrintingStarted();
       PrintingEnabled = true;
       break;
     case Command::TabStops:
@@ -324,16 +380,22 @@ void TReportProcessor::DoAdvanceCommand(std::string_view segment) {
     return;
   }
   const std::string_view parameters = segment.substr(dot + 1);
-  std::string_view height;
-  std::string_view count = "1";
   const size_t second = parameters.find('.');
-  if (second != std::string_view::npos) {
-    height = parameters.substr(0, second);
-    count = UpToClose(parameters.substr(second + 1));
-  } else {
-    height = UpToClose(parameters);
+  if (second == std::string_view::npos) {
+    CustomPrinters::AdvanceLines(1, ReadField(segment, UpToClose(parameters)));
+    return;
   }
-  CustomPrinters::AdvanceLines(ReadNumber(count), ReadNumber(height));
+  const int32_t height = ReadField(segment, parameters.substr(0, second));
+  CustomPrinters::AdvanceLines(ReadField(segment, UpToClose(parameters.substr(second + 1))),
+                               height);
+}
+
+int32_t TReportProcessor::ReadField(std::string_view segment, std::string_view field) const {
+  if (!Observer) return ReadNumber(field);
+  NumberReading reading;
+  const int32_t value = ReadNumber(field, &reading);
+  Observer->FieldRead(segment, field, value, reading);
+  return value;
 }
 
 void TReportProcessor::DoTabStopsCommand(std::string_view segment) {
@@ -341,13 +403,15 @@ void TReportProcessor::DoTabStopsCommand(std::string_view segment) {
   const size_t dot = segment.find('.');
   if (dot == std::string_view::npos) return;
   std::string_view list = segment.substr(dot + 1);
-  for (;;) {
+  for (size_t listed = 1;; ++listed) {
     const size_t next = list.find('.');
     if (next == std::string_view::npos) {
-      CustomPrinters::AddTabStop(ReadNumber(UpToClose(list)));
+      CustomPrinters::AddTabStop(ReadField(segment, UpToClose(list)));
+      if (Observer && listed > size_t(CustomPrinters::MaxTabStops))
+        Observer->TabStopsDropped(segment, listed);
       return;
     }
-    CustomPrinters::AddTabStop(ReadNumber(list.substr(0, next)));
+    CustomPrinters::AddTabStop(ReadField(segment, list.substr(0, next)));
     list.remove_prefix(next + 1);
   }
 }

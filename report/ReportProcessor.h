@@ -12,6 +12,7 @@
 #include "reading/ReportDecoder.h"
 #include "reading/ReportSource.h"
 
+class TReportObserver;
 class PrintDevice;
 class PrintSession;
 class TTextFile;
@@ -41,6 +42,9 @@ class TReportProcessor {
   // The whole run, from the path check to the closed file, on the session's printer. Whatever
   // way it ends, the job has been ended or dropped and the file closed by the time it returns.
   RunResult ProcessReport(PrintSession& session);
+  // Who hears the interpreter's decisions from the next run on; nullptr, as for printing, for
+  // no one.
+  void SetObserver(TReportObserver* observer) { Observer = observer; }
 
  protected:
   // The text of InputFilename, untrimmed.
@@ -86,6 +90,13 @@ class TReportProcessor {
   // tried.
   void BuildCommandTable();
   void CarryOutCommand(std::string_view segment);
+  // The first row from the given one whose pattern the segment holds outside the span skipped
+  // (offset, length); the table's size when there is none. Sets where the pattern was found.
+  size_t FindCommand(std::string_view segment, size_t fromRow, size_t& at, size_t skipAt = 0,
+                     size_t skipSize = 0) const;
+  // Tells the observer which command a segment runs and what else it holds.
+  void ObserveCommand(std::string_view segment, size_t row, size_t at) const;
+  int32_t ReadField(std::string_view segment, std::string_view field) const;
   // The two rules that carry out a pending page break: one where text, one where a command
   // carries it.
   void ApplyTextPageBreakRule();
@@ -126,4 +137,6 @@ class TReportProcessor {
 
   // The held command joined with the next line; the rest handed back may point into it.
   std::string JoinedText;
+
+  TReportObserver* Observer = nullptr;
 };

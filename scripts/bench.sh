@@ -7,7 +7,8 @@
 #      e-mails and UTF-8 text, PDF pages per second;
 #   2. bench/compare.sh: zazovuvivi-render -o against texttopdf, enscript and paps, and
 #      bench/renderer.sh: the sample PDF's size, start-up, a dozen real-sized reports one process
-#      each and in one run, a 1.5 MB report, peak memory;
+#      each and in one run, a 1.5 MB report, peak memory; bench/check.sh: the markup check of a
+#      2 MB report against printing it;
 #   3. bench/startup.sh: time until the window program's main window shows under Xvfb;
 #   4. bench/memory.sh: peak memory of a 10 MB against a 100 MB report (a minute or two);
 #   5. bench/mailbox.sh: listing and choosing from a 100 MB mailbox of 5,000 reports.
@@ -53,6 +54,10 @@ RUNS=${RUNS:-5} bench/compare.sh "$BUILD_DIR"
 echo
 echo "== zazovuvivi-render: PDF size, start-up, real-sized reports, many in one run, memory"
 RUNS=${RUNS:-10} bench/renderer.sh "$BUILD_DIR"
+
+echo
+echo "== zazovuvivi-render --check against printing"
+RUNS=${RUNS:-10} bench/check.sh "$BUILD_DIR"
 
 echo
 echo "== window program start-up"

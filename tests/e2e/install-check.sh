@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch DESTDIR and checks that a desktop would find a complete,
 # valid program there: both executables, the menu entry, the icons, the AppStream record, the
-# manual pages; and nothing else, settings least of all: each user's own are made at run time.
+# manual pages (the markup's too); and nothing else, settings least of all: each user's own are made at run time.
 # Usage: install-check.sh BUILD_DIR PREFIX BINDIR DATADIR MANDIR
 set -euo pipefail
 build=$1 prefix=$2 bindir=$3 datadir=$4 mandir=$5
@@ -56,8 +56,8 @@ else
   fail "no AppStream metainfo file under $share/metainfo"
 fi
 
-for name in zazovuvivi zazovuvivi-render; do
-  page=$man/man1/$name.1
+for page in zazovuvivi.1 zazovuvivi-render.1 zazovuvivi-markup.5; do
+  page=$man/man${page##*.}/$page
   if [ -f "$page" ]; then
     warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
     [ -z "$warnings" ] || fail "groff warns about $page: $warnings"

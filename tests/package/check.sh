@@ -62,6 +62,9 @@ if [ -f "$sample" ]; then
     [ "${pages:-0}" -ge 1 ] || fail "the sample's PDF has no pages"
     pdftotext "$work/sample.pdf" - | grep -q "THE SHATTERED ISLES OF VERROWMERE" ||
       fail "the sample's PDF does not hold its first heading"
+    # A game master's check of the same report finds nothing.
+    env -u DISPLAY HOME="$work" /usr/bin/zazovuvivi-render -q --check "$sample" ||
+      fail "zazovuvivi-render --check finds something in $sample"
   else
     fail "zazovuvivi-render did not print $sample"
   fi
@@ -87,13 +90,15 @@ grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
 # A minimal image may tell dpkg to leave manual pages out; then the package's own list decides.
 if grep -qs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
   say "dpkg here leaves out /usr/share/man, so only the package's contents are checked for the pages"
-  dpkg-deb -c "$deb" | grep -q 'usr/share/man/man1/zazovuvivi-render.1.gz' ||
-    fail "the package holds no zazovuvivi-render.1"
+  for page in man1/zazovuvivi-render.1 man5/zazovuvivi-markup.5; do
+    dpkg-deb -c "$deb" | grep -q "usr/share/man/$page.gz" || fail "the package holds no $page"
+  done
 else
-  for page in zazovuvivi-render zazovuvivi; do
-    where=$(man -w "$page" 2>/dev/null || true)
-    [ "$where" = "/usr/share/man/man1/$page.1.gz" ] || fail "man -w $page gives '$where'"
-    MANWIDTH=80 man "$page" 2>/dev/null | grep -q "^NAME" || fail "man $page shows no page"
+  for page in zazovuvivi-render.1 zazovuvivi.1 zazovuvivi-markup.5; do
+    section=${page##*.} name=${page%.*}
+    where=$(man -w "$section" "$name" 2>/dev/null || true)
+    [ "$where" = "/usr/share/man/man$section/$page.gz" ] || fail "man -w $section $name gives '$where'"
+    MANWIDTH=80 man "$section" "$name" 2>/dev/null | grep -q "^NAME" || fail "man $section $name shows no page"
   done
 fi
 

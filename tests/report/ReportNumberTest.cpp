@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report/ReportNumber.h"
+#include "report/ReportObserver.h"
 
 namespace {
 
@@ -53,6 +54,37 @@ TEST(ReadNumber, ReadsFieldsByTheReportRule) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReadNumber(c.Field), c.Value) << "field \"" << c.Field << '"';
+}
+
+// What the markup check is told: whether a field had digits, and whether they fit 32 bits, the
+// way the field is read (decimal signed, hexadecimal as a bit pattern).
+TEST(ReadNumber, TellsDigitsAndRange) {
+  const struct {
+    const char* Field;
+    bool Digits;
+    bool OutOfRange;
+  } cases[] = {
+      {"36", true, false},
+      {"", false, false},
+      {"x", false, false},
+      {"-", false, false},
+      {"2147483647", true, false},
+      {"2147483648", true, true},
+      {"-2147483648", true, false},
+      {"-2147483648x", true, true},  // the sign is dropped, and the number alone does not fit
+      {"-2147483649", true, true},
+      {"$FFFFFFFF", true, false},
+      {"0x100000000", true, true},
+      {"000000000000000000001", true, false},
+      {"99999999999999999999999", true, true},
+  };
+  for (const auto& c : cases) {
+    NumberReading reading;
+    const int32_t value = ReadNumber(c.Field, &reading);
+    EXPECT_EQ(value, ReadNumber(c.Field)) << "field \"" << c.Field << '"';
+    EXPECT_EQ(reading.Digits, c.Digits) << "field \"" << c.Field << '"';
+    EXPECT_EQ(reading.OutOfRange, c.OutOfRange) << "field \"" << c.Field << '"';
+  }
 }
 
 }  // namespace

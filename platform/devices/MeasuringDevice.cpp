@@ -1,0 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/devices/MeasuringDevice.h"
+
+MeasuringDevice::MeasuringDevice(std::unique_ptr<PrintDevice> metricsFrom)
+    : MetricsFrom(std::move(metricsFrom)) {}

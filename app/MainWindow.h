@@ -30,6 +30,7 @@ class TForm1 : public QWidget, public TReportProcessor {
   QPushButton* BitBtn1;
   QLineEdit* InputFilename;
   QPushButton* Button3;
+  QPushButton* PreviewButton;
 
   void FormCreate();
   void FormShow();
@@ -37,6 +38,9 @@ class TForm1 : public QWidget, public TReportProcessor {
   void Button1Click();
   void Button2Click();
   void Button3Click();
+  void PreviewClick();
+  // The processing run for a report named by the preview rather than the edit box.
+  void PrintReport(const QString& fileName);
 
   // Where a confirmed print dialog sends the job: the chosen print queue. Tests put a recorder
   // here.
@@ -64,6 +68,7 @@ class TForm1 : public QWidget, public TReportProcessor {
 
  private:
   void CentreOnScreen();
+  void Describe();
   bool PlacementCentred = true;
   bool FocusPlaced = false;
   // Print jobs show their progress in the status window and on this one.

@@ -114,6 +114,8 @@ int32_t DrawingY(int32_t shift) {
 
 void SetPrintJobWindows(PrintJobWindows* windows) { Windows = windows; }
 
+PrintJobWindows* CurrentPrintJobWindows() { return Windows; }
+
 void ResetState() {
   PenX = PenY = 0;
   PrintableWidth = PrintableHeight = 0;

@@ -21,6 +21,7 @@ class PrintJobWindows {
   virtual void EnableMainWindow() = 0;  // enabled, then focused
 };
 void SetPrintJobWindows(PrintJobWindows* windows);  // nullptr: none
+PrintJobWindows* CurrentPrintJobWindows();
 
 // Back to the state at program start (all zero, no windows, no job); PrintSession does this.
 void ResetState();

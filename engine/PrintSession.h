@@ -26,6 +26,12 @@ class PrintSession {
   static Hooks Quiet(CustomPrinters::PrintJobWindows* windows = nullptr);
 
   explicit PrintSession(Hooks hooks);
+  // A session opened while another one lives, as the preview lays out beside the main window's
+  // session: it starts from the engine state that one left, so it lays out as that one's next
+  // job would, and gives back that one's state, hooks and device when it ends. Refused while a
+  // job is open.
+  struct Inside {};
+  PrintSession(Hooks hooks, Inside);
   ~PrintSession();
   PrintSession(const PrintSession&) = delete;
   PrintSession& operator=(const PrintSession&) = delete;
@@ -35,5 +41,8 @@ class PrintSession {
 
  private:
   static void Reset() noexcept;
+  void Install();
   Hooks Installed;
+  struct Outer;
+  std::unique_ptr<Outer> Before;
 };

@@ -115,6 +115,12 @@ void TPrinter::SetDevice(std::unique_ptr<PrintDevice> device) {
   Canvas.ForgetMetrics();
 }
 
+std::unique_ptr<PrintDevice> TPrinter::TakeDevice() {
+  if (DocOpen) throw EPrinter("The printer cannot be changed while it is printing");
+  Canvas.ForgetMetrics();
+  return std::move(Dev);
+}
+
 void TPrinter::CallAbortProc() {
   LastAbortProcMs = NowMs();
   if (AbortProc)
@@ -185,3 +191,5 @@ void Sleep(uint32_t milliseconds) {
 void SetSleepFunction(std::function<void(uint32_t)> sleeper) {
   SleepFunction() = std::move(sleeper);
 }
+
+const std::function<void(uint32_t)>& CurrentSleepFunction() { return SleepFunction(); }

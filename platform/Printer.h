@@ -89,10 +89,13 @@ class TPrinter {
   // The device that the next document goes to. Replacing it while a document is open is refused.
   void SetDevice(std::unique_ptr<PrintDevice> device);
   PrintDevice* Device() const { return Dev.get(); }
+  // The device handed back to the caller, none left in its place; refused while printing.
+  std::unique_ptr<PrintDevice> TakeDevice();
 
   // Called while the surface works, as a printer's abort procedure, so windows repaint.
   // An empty proc restores the default, which dispatches pending Qt events.
   void SetAbortProc(std::function<void()> proc) { AbortProc = std::move(proc); }
+  const std::function<void()>& AbortProcedure() const { return AbortProc; }
   void CallAbortProc();
   // Drawing calls this often; the abort procedure runs at most every 50 ms from here.
   void CallAbortProcIfDue();
@@ -130,3 +133,4 @@ bool GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 void Sleep(uint32_t milliseconds);
 // An empty function restores the default: dispatch pending Qt events, then sleep.
 void SetSleepFunction(std::function<void(uint32_t)> sleeper);
+const std::function<void(uint32_t)>& CurrentSleepFunction();

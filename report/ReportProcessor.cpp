@@ -43,12 +43,16 @@ void TReportProcessor::BitBtn1Click() {
 }
 
 TReportProcessor::RunResult TReportProcessor::ProcessReport() {
+  return ProcessReport(ReportFileName());
+}
+
+TReportProcessor::RunResult TReportProcessor::ProcessReport(const QString& fileName) {
+  RunFile = fileName;
   const auto refuse = [this](const QString& message) {
     ShowMessage(message);
     return RunResult{RunEnd::Refused, message, nullptr};
   };
   try {
-    const QString fileName = ReportFileName();
     if (fileName.isEmpty()) return refuse(NoFileNameMessage);
     DecodedReport report = DecodeReport(OpenReportFile(fileName), ReportFileEncoding());
     if (!report.File) return refuse(NoPlainTextMessage);

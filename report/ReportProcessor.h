@@ -36,6 +36,8 @@ class TReportProcessor {
   // The whole run, from the path check to the closed file. An error ends it after the print job
   // has been ended and the file closed, and comes back in the result.
   RunResult ProcessReport();
+  // The same run for a named report rather than the edit box's: the preview's.
+  RunResult ProcessReport(const QString& fileName);
   // The "Process" button: the run, with an error raised again for the error box.
   void BitBtn1Click();
 
@@ -53,6 +55,8 @@ class TReportProcessor {
   // The report as it will be read, once decoded; it lives until the run ends. The renderer shows
   // how far through it the run is.
   virtual void ReportReady(TTextFile* /*file*/) {}
+  // The report the run in progress reads, as it was named.
+  const QString& RunFileName() const { return RunFile; }
 
  private:
   // The run
@@ -78,6 +82,7 @@ class TReportProcessor {
   // A field of L or ST ends at the close delimiter, or at the end when there is none.
   std::string_view UpToClose(std::string_view text) const;
 
+  QString RunFile;
   bool PrintingEnabled = false;
   bool SuppressFirstPageBreak = true;
   bool CommandCarryPending = false;

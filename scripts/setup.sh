@@ -9,7 +9,7 @@ source scripts/packages.sh
 PACKAGES=(
   build-essential cmake pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
-  libcups2-dev cups cups-client cups-bsd printer-driver-cups-pdf zlib1g-dev qpdf libgmime-3.0-dev
+  libcups2-dev cups cups-client cups-bsd printer-driver-cups-pdf zlib1g-dev qpdf libgmime-3.0-dev libpoppler-qt6-dev
   fonts-liberation2 fontconfig libfontconfig-dev libfreetype-dev libharfbuzz-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -133,6 +134,26 @@ TEST_F(ProcessRunTest, RefusedRunsShowTheirMessageAndPrintNothing) {
     EXPECT_TRUE(Main->isEnabled());
   }
   EXPECT_TRUE(trace.str().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProcessRunTest, TypedPathFormsPrintTheFileTheyMean) {
+  const QString path = WriteReport("Subject: turn 12\r\n\r\n<STARTREP>typed\r\n");
+  const QString cases[] = {
+      "  " + path + " ",
+      QUrl::fromLocalFile(path).toString(),
+  };
+  for (const QString& typed : cases) {
+    SCOPED_TRACE(typed.toStdString());
+    trace.str("");
+    Main->InputFilename->setText(typed);
+    Main->BitBtn1->click();
+    EXPECT_TRUE(Dialogs->Messages.empty());
+    EXPECT_NE(trace.str().find("\"typed\""), std::string::npos) << trace.str();
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ class WatchedDevice : public PrintDevice {
   explicit WatchedDevice(std::unique_ptr<PrintDevice> inner) : Inner(std::move(inner)) {}
   int32_t PageWidth() const override { return Inner->PageWidth(); }
   int32_t PageHeight() const override { return Inner->PageHeight(); }
+  void NameDocument(const std::string& name) override { Inner->NameDocument(name); }
   void BeginDoc(const std::string& title) override {
     Check();
     Inner->BeginDoc(title);
@@ -39,6 +40,7 @@ class WatchedDevice : public PrintDevice {
     Check();
     Inner->EndDoc();
   }
+  bool PageSent() const override { return Inner->PageSent(); }
   void AbortDoc() noexcept override { Inner->AbortDoc(); }
   FontMetrics Metrics(const FontSpec& font) override { return Inner->Metrics(font); }
   void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,

@@ -39,7 +39,9 @@ void BM_PreviewFirstPage(benchmark::State& state) {
     state.SkipWithError("cannot write the report file");
     return;
   }
-  const auto refused = [&state](const QString& text) { state.SkipWithError(text.toStdString()); };
+  const auto refused = [&state](const QString& text) {
+    state.SkipWithError(text.toStdString().c_str());
+  };
   int pages = 0;
   for (auto _ : state) {
     PreviewDocument doc;

@@ -193,6 +193,9 @@ void StartNewPage() {
   TabStopIndex = 0;
   Printer()->NewPage();
   ++PageNumber;
+  // A page that a page range leaves out is laid out at full speed, and the window goes on naming
+  // the last page sent.
+  if (!Printer()->PageSent()) return;
   if (Windows) Windows->SetStatusText(PageStatusText());
   Sleep(PagePauseMs);
 }

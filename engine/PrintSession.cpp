@@ -14,6 +14,7 @@ struct PrintSession::Outer {
   std::function<void()> AbortProc;
   std::unique_ptr<PrintDevice> Device;
   std::string Title;
+  std::string DocumentName;
   TFont Font;
   TBrush Brush;
   int32_t PenX, PenY, PrintableWidth, PrintableHeight, LeftMargin, TopMargin, LineMaxHeight;
@@ -33,6 +34,7 @@ struct PrintSession::Outer {
     AbortProc = printer->AbortProcedure();
     Device = printer->TakeDevice();
     Title = printer->Title;
+    DocumentName = printer->DocumentName;
     Font = printer->Canvas.Font;
     Brush = printer->Canvas.Brush;
     PenX = CustomPrinters::PenX;
@@ -57,6 +59,7 @@ struct PrintSession::Outer {
     printer->Abort();
     printer->SetDevice(std::move(Device));
     printer->Title = Title;
+    printer->DocumentName = DocumentName;
     printer->Canvas.Font = Font;
     printer->Canvas.Brush = Brush;
     printer->SetAbortProc(AbortProc);
@@ -122,6 +125,7 @@ void PrintSession::Reset() noexcept {
   printer->Abort();
   printer->SetDevice(nullptr);
   printer->Title.clear();
+  printer->DocumentName.clear();
   printer->Canvas.Font = TFont{};
   printer->Canvas.Brush = TBrush{};
   CustomPrinters::ResetState();

@@ -79,6 +79,7 @@ void TPrinter::BeginDoc() {
   PrintDevice& device = RequireDevice(Dev.get());
   // Fonts may measure differently on the next device or paper.
   Canvas.ForgetMetrics();
+  device.NameDocument(DocumentName);
   device.BeginDoc(Title);
   DocOpen = true;
   LastAbortProcMs = NowMs();

@@ -75,11 +75,15 @@ class TPrinter {
   ~TPrinter();
 
   std::string Title;
+  // The report's file name in UTF-8, handed to the device with the next document; see
+  // PrintDevice::NameDocument.
+  std::string DocumentName;
   TCanvas Canvas;
 
   int32_t PageWidth() const;
   int32_t PageHeight() const;
   bool Printing() const { return DocOpen; }
+  bool PageSent() const { return !Dev || Dev->PageSent(); }
   void BeginDoc();
   void NewPage();
   void EndDoc();

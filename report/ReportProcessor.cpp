@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ReportProcessor.h"
 
+#include <QFileInfo>
+
 #include "engine/CustomPrinters.h"
 #include "platform/Printer.h"
 #include "platform/TextFile.h"
@@ -95,6 +97,9 @@ bool TReportProcessor::FindDelimiters(TTextFile& file) {
 
 bool TReportProcessor::StartPrinting() {
   if (!RunPrintDialog()) return false;
+  // Several reports in a queue or on disk are told apart by their file's name.
+  Printer()->DocumentName =
+      RunFile == QLatin1String("-") ? std::string() : QFileInfo(RunFile).fileName().toStdString();
   CustomPrinters::BeginPrintJob();
   BuildCommandTable();
   SuppressFirstPageBreak = true;

@@ -195,6 +195,11 @@ void PdfDevice::CannotWrite(const QString& reason) const {
                      .toStdString());
 }
 
+QString PdfDevice::FullTitle(const std::string& title) const {
+  const QString full = Cp1252ToQString(title);
+  return Name.empty() ? full : full + QStringLiteral(" - ") + QString::fromUtf8(Name);
+}
+
 void PdfDevice::BeginDoc(const std::string& title) {
   if (Doc) throw EPrinter("A document is already being printed");
   auto doc = std::make_unique<Document>(Target);
@@ -278,7 +283,7 @@ void PdfDevice::EndDoc() {
 
     PdfText& info = out.BeginObject(doc.Info);
     info << "<</Title";
-    info.AppendTextString(Cp1252ToQString(doc.Title));
+    info.AppendTextString(FullTitle(doc.Title));
     info << "/Creator(zazovuvivi)/Producer(zazovuvivi)>>";
     out.EndObject();
 

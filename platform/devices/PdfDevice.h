@@ -47,6 +47,9 @@ class PdfDevice : public PrintDevice {
 
   int32_t PageWidth() const override;
   int32_t PageHeight() const override;
+  void NameDocument(const std::string& name) override { Name = name; }
+  // The PDF's title: the document title, with the document's name when it has one.
+  QString FullTitle(const std::string& title) const;
   void BeginDoc(const std::string& title) override;
   void NewPage() override;
   void EndDoc() override;
@@ -78,6 +81,7 @@ class PdfDevice : public PrintDevice {
   [[noreturn]] void CannotWrite(const QString& reason) const;
 
   QString Target;
+  std::string Name;
   PaperLayout Layout;
   // Underline does not change the face, so it is not part of the key.
   std::map<std::tuple<std::string, int, bool>, Face> Faces;

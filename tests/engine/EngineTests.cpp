@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,36 @@ TEST_F(EngineTest, PagesUpdateTheStatusAndPauseAndTheEndRestoresTheWindows) {
   EXPECT_EQ(Sleeps, (std::vector<uint32_t>{500, 500}));
   EXPECT_TRUE(SameLines(Drawn(), {"page 2", "page 3", "end"}));
   EXPECT_FALSE(Printer()->Printing());
+}
+
+// Only the pages a range sends are paced and named; the others cost no pause.
+TEST_F(EngineTest, PagesLeftOutOfARangeAreNeitherPausedNorNamed) {
+  class SendsPage3 : public RecorderDevice {
+   public:
+    using RecorderDevice::RecorderDevice;
+    void BeginDoc(const std::string& title) override {
+      RecorderDevice::BeginDoc(title);
+      Page = 1;
+    }
+    void NewPage() override {
+      RecorderDevice::NewPage();
+      ++Page;
+    }
+    bool PageSent() const override { return Page == 3; }
+
+   private:
+    int Page = 0;
+  };
+  std::ostringstream trace;
+  Printer()->SetDevice(std::make_unique<SendsPage3>(trace, DefaultPageWidth, DefaultPageHeight));
+  BeginJobAsRun();
+  for (int i = 0; i < 3; ++i) StartNewPage();
+  EndPrintJob();
+  EXPECT_TRUE(SameLines(Windows.Calls, {"status Printing Page 1...", "show status", "disable main",
+                                        "status Printing Page 3...", "enable main", "hide status",
+                                        "status Printing Page"}));
+  EXPECT_EQ(Sleeps, (std::vector<uint32_t>{500}));
+  Printer()->SetDevice(nullptr);
 }
 
 TEST_F(EngineTest, StartNewPageReturnsToTheMarginsOfThatMoment) {

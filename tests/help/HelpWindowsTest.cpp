@@ -261,8 +261,9 @@ TEST_P(HelpDocuments, ShowAsFormattedText) {
                              "Program Files", "Explorer", "Windows user"})
     EXPECT_FALSE(body.contains(absent, Qt::CaseInsensitive)) << absent;
   // Nor a website or an address of ours that does not exist; a printer maker's site does.
-  EXPECT_FALSE(body.contains("the website")) << "no website of our own";
-  EXPECT_FALSE(body.contains("we have sent you")) << "no contact of our own";
+  for (const char* ours : {"download it from the website", "downloading it from the website",
+                           "comes from the website", "we have sent you"})
+    EXPECT_FALSE(body.contains(ours)) << ours;
   // No heading speaks of another system's programs.
   for (const Heading& heading : GetParam().Headings) {
     EXPECT_FALSE(QString(heading.Text).contains("WINDOWS")) << heading.Text;

@@ -3,11 +3,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -60,7 +62,6 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("PreviewForm");
   setAccessibleName(QStringLiteral("Preview"));
   setAccessibleDescription(QStringLiteral("The report's pages as they will print"));
-  resize(640, 760);
 
   PreviousButton = MakeButton(this, QStringLiteral("< Previous"), QStringLiteral("Page Up"));
   PreviousButton->setAccessibleName(QStringLiteral("Previous page"));
@@ -163,6 +164,14 @@ void TPreviewForm::ShowReport(const QString& fileName, const PaperLayout& paper)
   ReportFile = fileName;
   setWindowTitle(QStringLiteral("Preview - ") + QFileInfo(fileName).fileName());
   Page = 0;
+  if (!Sized) {
+    // A page's shape, as tall as the screen leaves room for; later the user's size is kept.
+    Sized = true;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int height = std::min(760, room.height() - 60);
+    resize(std::min(room.width() - 40, std::max(640, height * 5 / 6)), height);
+  }
   show();
   raise();
   activateWindow();

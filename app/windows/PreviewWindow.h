@@ -65,6 +65,7 @@ class TPreviewForm : public QWidget {
   Zoom Mode = Zoom::FitPage;
   int Percent = 100;
   int WheelTravel = 0;
+  bool Sized = false;
 };
 
 inline TPreviewForm* PreviewForm = nullptr;

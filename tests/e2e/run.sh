@@ -474,6 +474,19 @@ case_signal_during_job() {
   no_job_holding "$before" "$mark" || die "the job of a program ended by a signal reached the queue"
 }
 
+# Waits until the preview's bar (its top strip, read apart from the page below it) shows the text
+# $2; keeps the window's picture as $3.
+preview_reads() {
+  local id=$1 expected=$2 picture=$3 text='' _
+  for _ in 1 2 3 4 5; do
+    import -window "$id" "$picture" 2>/dev/null &&
+      convert "$picture" -crop x34+0+0 +repage "$picture.bar.png" && text=$(ocr_image "$picture.bar.png")
+    [[ "$text" == *"$expected"* ]] && return 0
+    sleep 0.3
+  done
+  die "the preview's bar reads \"$text\" instead of \"$expected\" (picture: $picture)"
+}
+
 # The preview of the sample shows its pages as they will print; page 2 is reached from the
 # keyboard, and Print... there prints the report through the queue as Process does.
 case_preview_print() {
@@ -485,10 +498,11 @@ case_preview_print() {
   xdotool windowactivate --sync "$preview" >/dev/null 2>&1 || true
   sleep 0.5
   import -window "$preview" "$ARTIFACTS/preview-fit-page.png" 2>/dev/null
-  pages=$(pdfinfo <("$RENDER" -q -o - "$SAMPLE") | awk '/^Pages:/ { print $2 }')
-  expect_window_text "$preview" "Page 1 of $pages" "$ARTIFACTS/preview-page-1.png"
+  "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$SAMPLE" || die "the renderer failed on the sample"
+  pages=$(pdfinfo "$ARTIFACTS/from-renderer.pdf" | awk '/^Pages:/ { print $2 }')
+  preview_reads "$preview" "Page 1 of $pages" "$ARTIFACTS/preview-page-1.png"
   xdotool key --clearmodifiers Next
-  expect_window_text "$preview" "Page 2 of $pages" "$ARTIFACTS/preview-page-2.png"
+  preview_reads "$preview" "Page 2 of $pages" "$ARTIFACTS/preview-page-2.png"
 
   before=$(last_job_id)
   xdotool key --clearmodifiers ctrl+p
@@ -496,7 +510,6 @@ case_preview_print() {
   pdf=$(wait_job_pdf "$before") || die "the job did not arrive in $ZV_PDF_DIR"
   cp "$pdf" "$ARTIFACTS/from-cups.pdf"
   wait_window_gone '^Printing\.\.\.$' || die "the status window stayed up after the job"
-  "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$SAMPLE" || die "the renderer failed on the sample"
   [ "$(pdfinfo "$pdf" | awk '/^Pages:/ { print $2 }')" = "$pages" ] ||
     die "the queue's PDF has another page count than the preview showed"
   compare_layout "$ARTIFACTS/from-renderer.pdf" "$pdf" >&2 ||

@@ -8,7 +8,7 @@ require_tools() {
   local tool
   for tool in "$@"; do
     command -v "$tool" >/dev/null || {
-      echo "$NAME: $tool is missing (scripts/setup.sh installs the tools, scripts/bench.sh builds)" >&2
+      echo "$NAME: $tool is missing (scripts/bench.sh installs the tools and builds)" >&2
       exit 1
     }
   done

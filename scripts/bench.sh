@@ -15,7 +15,8 @@
 #   scripts/bench.sh --quick    shorter benchmark runs, no memory run
 #
 # The build goes to build-bench/ (BUILD_DIR to change it); the benchmark figures are also kept
-# as JSON in build-bench/bench-results.json. The tools come from scripts/setup.sh.
+# as JSON in build-bench/bench-results.json. The tools are installed as scripts/test.sh installs
+# them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,7 @@ case "${1:-}" in
     ;;
 esac
 
+SETUP_PACKAGES_ONLY=1 scripts/setup.sh
 BUILD_DIR=${BUILD_DIR:-build-bench}
 mkdir -p "$BUILD_DIR/settings"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DZAZOVUVIVI_BENCH=ON \

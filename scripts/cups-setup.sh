@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes sure a real CUPS scheduler runs here with a PDF queue as the default destination, for the
-# end-to-end tests. Safe to run again. Installs nothing (scripts/setup.sh does); needs root.
+# end-to-end tests. Safe to run again. Installs nothing (scripts/test.sh does); needs root.
 #
 # Prints two lines for the caller to eval:
 #   ZV_QUEUE=<queue name>
@@ -19,7 +19,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 for tool in cupsd lpadmin lpstat cupsenable cupsaccept; do
   command -v "$tool" >/dev/null || PATH=$PATH:/usr/sbin
-  command -v "$tool" >/dev/null || { say "$tool is missing (run scripts/setup.sh)"; exit 1; }
+  command -v "$tool" >/dev/null || { say "$tool is missing (scripts/test.sh installs it)"; exit 1; }
 done
 if [ ! -x /usr/lib/cups/backend/cups-pdf ]; then
   say "the cups-pdf backend is missing (package printer-driver-cups-pdf)"

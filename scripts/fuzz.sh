@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs
-# each for a bounded time, starting from its checked-in corpus.
+# each for a bounded time, starting from its checked-in corpus and the test fixtures that seed it.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     SECONDS per target, default $FUZZ_SECONDS or 60
 # New inputs that widen coverage go to $BUILD_DIR/fuzz-corpus/<target>, never into the tree. A
 # crash, a hang or a leak fails the run; the input that caused it is kept as
@@ -15,6 +15,7 @@ shift || true
 TARGETS=("$@")
 ((${#TARGETS[@]})) || TARGETS=(report report_number ini_file rtf_reader report_decoder)
 BUILD_DIR=${BUILD_DIR:-build-libfuzzer}
+SETUP_PACKAGES_ONLY=1 scripts/setup.sh
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZAZOVUVIVI_FUZZ=ON -DZAZOVUVIVI_SANITIZE=ON -DBUILD_TESTING=OFF >/dev/null
@@ -30,9 +31,12 @@ for target in "${TARGETS[@]}"; do
   mkdir -p "$work" "$artifacts"
   echo "fuzz: $target for ${SECONDS_EACH}s"
   log="$BUILD_DIR/fuzz-$target.log"
+  # The test fixtures the build copied as this target's seeds, if it has any.
+  seeds=()
+  [ -d "$BUILD_DIR/fuzz/seeds/$target" ] && seeds=("$BUILD_DIR/fuzz/seeds/$target")
   if "$BUILD_DIR/fuzz/fuzz_$target" -max_total_time="$SECONDS_EACH" -timeout=10 \
       -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
-      -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$target" >"$log" 2>&1; then
+      -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$target" "${seeds[@]}" >"$log" 2>&1; then
     grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$log" | sed "s/^/fuzz: $target: /"
   else
     tail -n 60 "$log"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package into dist/ on a Debian 12 machine (as root, or a user with sudo):
-# installs the packaging tools and the build dependencies named in debian/control, then builds
+# installs the build dependencies named in debian/control (and build-essential), then builds
 # in a copy of the tree under build-deb/, so the checkout gains nothing but dist/.
 #   scripts/package.sh          JOBS=N to build with N jobs (default: every core);
 #                               DEB_BUILD_OPTIONS=nocheck leaves out the unit tests of the build
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 say() { echo "package: $*" >&2; }
-install_missing package build-essential debhelper devscripts lintian fakeroot dpkg-dev
+install_missing package dpkg-dev
 if ! dpkg-checkbuilddeps >/dev/null 2>&1; then
   say "installing the build dependencies"
   apt_get update -q

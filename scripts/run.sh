@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The main job: builds the program, then starts the window program on a machine with a display,
-# or prints the bundled sample report to a PDF on one without.
+# The main job: installs what the two programs need to build and run (no test tool), builds them,
+# then starts the window program on a machine with a display, or prints the bundled sample report
+# to a PDF on one without.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
+scripts/setup.sh --programs
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/app/zazovuvivi

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's pictures: docs/main-window.png, the main window under a private Xvfb display
 # with the sample report's path typed in, and docs/sample-page.png, the first page of the sample
-# report as the renderer prints it. Needs the packages of scripts/setup.sh.
+# report as the renderer prints it. Installs the tools as scripts/test.sh does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+SETUP_PACKAGES_ONLY=1 scripts/setup.sh
 source tests/e2e/lib.sh
 
 mkdir -p docs

@@ -1,27 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs every Debian package the project uses, then configures and builds into build/.
-# Safe to run again: installed packages are left alone and the build is incremental.
+# Installs the Debian packages debian/control names, then configures and builds into build/.
+#   scripts/setup.sh [CMAKE-ARG...]              every package the tests and the scripts use;
+#                                                builds everything, the tests included
+#   scripts/setup.sh --programs [CMAKE-ARG...]   only what building and running the two programs
+#                                                needs; builds only those two
+# SETUP_PACKAGES_ONLY=1 installs and does nothing else. Safe to run again: installed packages are
+# left alone and the build is incremental.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-PACKAGES=(
-  build-essential cmake pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
-  libcups2-dev cups cups-client cups-bsd printer-driver-cups-pdf zlib1g-dev qpdf libgmime-3.0-dev libpoppler-qt6-dev
-  fonts-liberation2 fontconfig libfontconfig-dev libfreetype-dev libharfbuzz-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  debhelper devscripts lintian fakeroot
-  xvfb xauth xdotool x11-utils xclip openbox wmctrl tesseract-ocr tesseract-ocr-eng imagemagick librsvg2-bin
-  poppler-utils appstream desktop-file-utils groff-base man-db
-  enscript paps cups-filters hyperfine time jq clang-format
-)
+programs=0
+if [ "${1:-}" = --programs ]; then
+  programs=1
+  shift
+fi
 
-install_missing setup "${PACKAGES[@]}"
+if ((programs)); then
+  install_for setup nocheck
+else
+  install_for setup pkg.zazovuvivi.suite
+fi
 
-# SETUP_PACKAGES_ONLY=1: the packages and nothing else, for checks that run before any build.
 [ "${SETUP_PACKAGES_ONLY:-0}" = 1 ] && exit 0
 
 # "Courier New" must resolve to the metric-compatible Liberation Mono, or every width changes.
@@ -31,8 +32,17 @@ if ! fc-match "Courier New" | grep -q "Liberation Mono"; then
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}
+args=(-DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
+targets=()
+if ((programs)); then
+  # Without the test packages the tests cannot even be configured; a tree the test script set up
+  # keeps its tests.
+  grep -qs '^BUILD_TESTING:BOOL=ON' "$BUILD_DIR/CMakeCache.txt" || args+=(-DBUILD_TESTING=OFF)
+  targets=(--target zazovuvivi zazovuvivi-render)
+else
+  args+=(-DBUILD_TESTING=ON)
+fi
 # Until the program is installed, its settings file lives inside the build tree.
 mkdir -p "$BUILD_DIR/settings"
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
-  -DZAZOVUVIVI_SETTINGS_DIR="$PWD/$BUILD_DIR/settings" "$@" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+cmake -S . -B "$BUILD_DIR" "${args[@]}" -DZAZOVUVIVI_SETTINGS_DIR="$PWD/$BUILD_DIR/settings" "$@" >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"

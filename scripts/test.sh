@@ -5,14 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Formatting first: it costs seconds and needs no build.
+# Formatting and licence lines first: they cost seconds and need no build.
 SETUP_PACKAGES_ONLY=1 scripts/setup.sh
 scripts/format.sh --check
+# Every file names its copyright and licence, in the file or in .reuse/dep5; quiet when they
+# all do, else the full list of those that don't.
+reuse lint --quiet || reuse lint
 
 # The benchmarks are built too, so they keep compiling; scripts/bench.sh runs them.
 scripts/setup.sh -DZAZOVUVIVI_WERROR=ON -DZAZOVUVIVI_BENCH=ON
-# Every source file names its licence.
-scripts/spdx.sh --check
 
 # A real CUPS scheduler with the PDF queue "zazovuvivi-pdf" as the default destination, for the
 # print-queue tests and the end-to-end level. Starting it takes root, as CI has.

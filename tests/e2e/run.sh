@@ -551,7 +551,7 @@ missing=
 for tool in Xvfb openbox xdotool wmctrl xprop xclip import pdftotext pdfinfo cupsd lpstat; do
   command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || missing+=" $tool"
 done
-[ -z "$missing" ] || skip "missing tools:$missing (scripts/setup.sh installs them)"
+[ -z "$missing" ] || skip "missing tools:$missing (scripts/test.sh installs them)"
 [ "$(id -u)" = 0 ] || skip "needs root to start CUPS and add the PDF queue"
 [ -f "$SAMPLE" ] || { echo "e2e: $SAMPLE is missing" >&2; exit 1; }
 

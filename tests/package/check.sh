@@ -4,7 +4,7 @@
 # (no error, no warning), installs it with apt-get, uses what it installed (the renderer prints
 # the sample, the menu entry and AppStream record validate, the manual page is found, the window
 # program keeps its settings in the user's own configuration folder), removes it again and checks
-# that nothing of it is left under /usr. Needs root (or sudo) and the packages of scripts/setup.sh.
+# that nothing of it is left under /usr. Needs root (or sudo) and the packages scripts/test.sh installs.
 #   tests/package/check.sh       PACKAGE_SKIP_BUILD=1 checks the .deb already in dist/
 set -euo pipefail
 cd "$(dirname "$0")/../.."

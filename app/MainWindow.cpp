@@ -18,7 +18,6 @@
 #include <QWindow>
 
 #include "app/CommandLine.h"
-#include "app/JobCancel.h"
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/FramePlacement.h"
 #include "app/windows/PreviewWindow.h"
@@ -193,12 +192,7 @@ void TForm1::PreviewClick() {
     auto* preview = new TPreviewForm(this);
     preview->PrintReport = [this](const QString& fileName) { PrintReport(fileName); };
   }
-  PreviewForm->ShowReport(ReportFileName(), DefaultPrinterPaper());
-}
-
-void TForm1::PrintReport(const QString& fileName) {
-  const RunResult result = ProcessReport(fileName);
-  if (result.Error) std::rethrow_exception(result.Error);
+  ShowRunEnd(PreviewForm->ShowReport(ReportFileName(), DefaultPrinterPaper()));
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -294,14 +288,33 @@ void TForm1::Describe() {
            QStringLiteral("Opens the detailed help"));
 }
 
-bool TForm1::RunPrintDialog() {
+std::unique_ptr<PrintDevice> TForm1::ChoosePrinter() {
   // Without a print queue the dialog still offers a PDF file; say why it offers nothing else.
-  if (!PrintersSetUp()) ShowMessage(NoPrintersMessage);
+  if (!PrintersSetUp()) Application()->ShowMessage(NoPrintersMessage);
   // The PDF file the dialog suggests is named after the report.
   PrintDialog1.Printer.setDocName(QFileInfo(RunFileName()).completeBaseName());
-  if (!PrintDialog1.Execute(this)) return false;
-  Session.UseDevice(JobCancel::Watching(DeviceForPrinter(PrintDialog1.Printer)));
-  return true;
+  if (!PrintDialog1.Execute(this)) return nullptr;
+  return DeviceForPrinter(PrintDialog1.Printer);
 }
 
-void TForm1::ShowMessage(const QString& text) { Application()->ShowMessage(text); }
+void TForm1::BitBtn1Click() { ShowRunEnd(ProcessReport(Session)); }
+
+void TForm1::PrintReport(const QString& fileName) { ShowRunEnd(ProcessReport(Session, fileName)); }
+
+void TForm1::ShowRunEnd(const RunResult& result) {
+  switch (result.End) {
+    case RunEnd::Printed:
+    case RunEnd::CancelledBeforePrinting:
+    case RunEnd::CancelledDuringJob:
+      break;
+    case RunEnd::ReportRefused:
+      Application()->ShowMessage(result.Message);
+      break;
+    case RunEnd::ReportUnreadable:
+    case RunEnd::OutputRefused:
+    case RunEnd::OutputFailed:
+      Application()->ShowException(result.Message);
+      break;
+  }
+  StopSignals::EndProgramIfSignalled();
+}

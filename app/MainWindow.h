@@ -7,12 +7,14 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/PrintDevice.h"
 
 #include "app/windows/PrintingStatusWindow.h"
 #include "components/DateTime.h"
 #include "engine/PrintSession.h"
+#include "engine/StopSignals.h"
 #include "platform/shell/Dialogs.h"
 #include "report/ReportProcessor.h"
 
@@ -35,9 +37,12 @@ class TForm1 : public QWidget, public TReportProcessor {
   void FormCreate();
   void FormShow();
   void FormClose();
+  // The processing run, and the message box its end calls for.
+  void BitBtn1Click();
   void Button1Click();
   void Button2Click();
   void Button3Click();
+  // The report laid out in the preview window, or the message box Process would show instead.
   void PreviewClick();
   // The processing run for a report named by the preview rather than the edit box.
   void PrintReport(const QString& fileName);
@@ -48,6 +53,12 @@ class TForm1 : public QWidget, public TReportProcessor {
   // Whether the print system offers any queue; without one the dialog can only print to a file.
   // Tests answer it, so they do not depend on the machine's print system.
   std::function<bool()> PrintersSetUp;
+
+  // Closing the printing window or Escape in it: the job stops and nothing is printed. False
+  // when no job is under way.
+  bool CancelJob() { return Session.Cancel(); }
+  // SIGINT, SIGTERM and SIGHUP cancel a job under way and then end the program.
+  void StopJobsBySignals() { Signals.emplace(Session); }
 
   // A report named on the command line or dropped on the window replaces the path.
   void SetReportFile(const QString& path) { InputFilename->setText(path); }
@@ -63,17 +74,20 @@ class TForm1 : public QWidget, public TReportProcessor {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   QString ReportFileName() const override;
-  bool RunPrintDialog() override;
-  void ShowMessage(const QString& text) override;
+  // PrintDialog1; on OK the chosen printer's device.
+  std::unique_ptr<PrintDevice> ChoosePrinter() override;
 
  private:
   void CentreOnScreen();
   void Describe();
+  // The message or error box for how a run ended; a run a signal cancelled ends the program.
+  void ShowRunEnd(const RunResult& result);
   bool PlacementCentred = true;
   bool FocusPlaced = false;
   // Print jobs show their progress in the status window and on this one.
   PrintingProgress Progress{this};
   PrintSession Session{PrintSession::Hooks{&Progress, std::nullopt, std::nullopt}};
+  std::optional<StopSignals> Signals;
   // Where the frame stood before the window was last minimised.
   QPoint NormalFramePos;
 };

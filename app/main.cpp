@@ -4,12 +4,10 @@
 #include <cstdio>
 
 #include "app/CommandLine.h"
-#include "app/JobCancel.h"
 #include "app/MainWindow.h"
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
-#include "platform/Printer.h"
 #include "platform/shell/Application.h"
 
 int main(int argc, char** argv) {
@@ -26,14 +24,13 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("zazovuvivi");
   QApplication::setDesktopFileName("zazovuvivi");
   QApplication::setWindowIcon(QIcon(":/icons/zazovuvivi.svg"));
-  SetSleepFunction(JobCancel::Pause);
-  JobCancel::EndBySignalAfterTheJob();
 
   Application()->Initialize();
   Application()->Title = "Vuzavuro Diri Dovuv";
 
   // The main window first: its create handler runs before any other window exists.
   TForm1 form1;
+  form1.StopJobsBySignals();
   // A report named on the command line wins over the one remembered from last time.
   if (!command.File.isEmpty()) form1.SetReportFile(command.File);
   TPrintingStatusForm printingStatusForm(&form1);

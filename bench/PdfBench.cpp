@@ -33,7 +33,7 @@ void BM_PdfPages(benchmark::State& state, Styling styling) {
     CustomPrinters::SetSmallFont();
     CustomPrinters::SetLeftMargin(50);
     CustomPrinters::SetTopMargin(50);
-    for (int line = 0; CustomPrinters::PageNumber <= pages; ++line) {
+    for (int line = 0; session.State().PageNumber <= pages; ++line) {
       if (styling == Styling::Mixed) {
         // A face change every few words, the worst a report does.
         switch (line % 4) {
@@ -54,7 +54,7 @@ void BM_PdfPages(benchmark::State& state, Styling styling) {
       CustomPrinters::PrintText(words);
       CustomPrinters::NewLine();
     }
-    printed += CustomPrinters::PageNumber;
+    printed += session.State().PageNumber;
     CustomPrinters::EndPrintJob();
   }
   state.SetItemsProcessed(printed);

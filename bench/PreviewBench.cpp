@@ -39,13 +39,14 @@ void BM_PreviewFirstPage(benchmark::State& state) {
     state.SkipWithError("cannot write the report file");
     return;
   }
-  const auto refused = [&state](const QString& text) {
-    state.SkipWithError(text.toStdString().c_str());
-  };
   int pages = 0;
   for (auto _ : state) {
     PreviewDocument doc;
-    if (!doc.Lay(path, PaperLayout::A4(), refused)) return;
+    const TReportProcessor::RunResult result = doc.Lay(path, PaperLayout::A4());
+    if (result.End != TReportProcessor::RunEnd::Printed) {
+      state.SkipWithError(result.Message.toStdString().c_str());
+      return;
+    }
     benchmark::DoNotOptimize(doc.Render(0, ScreenDpi));
     pages = doc.PageCount();
   }
@@ -56,7 +57,7 @@ BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond);
 void BM_PreviewLaterPage(benchmark::State& state) {
   const QString& path = LongReport();
   PreviewDocument doc;
-  if (path.isEmpty() || !doc.Lay(path, PaperLayout::A4(), [](const QString&) {})) {
+  if (path.isEmpty() || doc.Lay(path, PaperLayout::A4()).End != TReportProcessor::RunEnd::Printed) {
     state.SkipWithError("cannot lay out the report");
     return;
   }

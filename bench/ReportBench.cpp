@@ -61,14 +61,14 @@ void BM_ProcessingRun(benchmark::State& state, zvtest::Markup markup, Sink sink)
   }
   const int64_t size = QFile(path).size();
   zvtest::CountingStream trace;
-  const PrintSession session(PrintSession::Quiet());
+  PrintSession session(PrintSession::Quiet());
   const auto device = [sink, &trace]() -> std::unique_ptr<PrintDevice> {
     if (sink == Sink::Recorder) return std::make_unique<RecorderDevice>(trace, 4800, 6500);
     return std::make_unique<NullDevice>();
   };
   for (auto _ : state) {
     zvtest::ScriptedRun run(path, device);
-    run.BitBtn1Click();
+    run.ProcessReport(session);
   }
   state.SetBytesProcessed(state.iterations() * size);
   state.counters["trace_bytes_per_run"] =

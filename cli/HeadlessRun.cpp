@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/HeadlessRun.h"
 
-#include <signal.h>
-
 #include <iostream>
 
 #include "cli/Progress.h"
 #include "engine/CustomPrinters.h"
 #include "engine/PrintSession.h"
+#include "engine/StopSignals.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 #include "platform/devices/PdfDevice.h"
@@ -17,10 +16,9 @@
 namespace {
 
 // The page count as the engine reports it, with how far through the report reading has come.
-class ProgressWindows : public CustomPrinters::PrintJobWindows {
+class ProgressLine : public CustomPrinters::ProgressDisplay {
  public:
-  ProgressWindows(Progress& progress, TTextFile* const& reading)
-      : Shown(progress), Reading(reading) {}
+  ProgressLine(Progress& progress, TTextFile* const& reading) : Shown(progress), Reading(reading) {}
   void SetStatusText(const std::string& text) override {
     Text = text;
     if (Visible) Show();
@@ -44,47 +42,6 @@ class ProgressWindows : public CustomPrinters::PrintJobWindows {
   std::string Text;
 };
 
-volatile sig_atomic_t PrinterChosen = 0;
-volatile sig_atomic_t InterruptSignal = 0;
-
-// Before printing the default action is right; while printing, the run is ended at the next
-// surface call so that the document is dropped rather than left half-written.
-void OnInterrupt(int signal) {
-  if (!PrinterChosen) {
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-    return;
-  }
-  InterruptSignal = signal;
-}
-
-class InterruptHandlers {
- public:
-  InterruptHandlers() {
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int i = 0; i < Count; ++i) sigaction(Signals[i], &action, &Previous[i]);
-  }
-  ~InterruptHandlers() {
-    for (int i = 0; i < Count; ++i) sigaction(Signals[i], &Previous[i], nullptr);
-    PrinterChosen = 0;
-  }
-  InterruptHandlers(const InterruptHandlers&) = delete;
-  InterruptHandlers& operator=(const InterruptHandlers&) = delete;
-
- private:
-  static constexpr int Count = 3;
-  static constexpr int Signals[Count] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction Previous[Count] {};
-};
-
-class Interrupted : public Exception {
- public:
-  Interrupted() : Exception("Interrupted") {}
-};
-
 }  // namespace
 
 HeadlessRun::HeadlessRun(Options options, Progress& progress)
@@ -106,31 +63,21 @@ void HeadlessRun::ComplainAbout(const QString& text, bool aboutTheReport) const 
 }
 
 int HeadlessRun::Execute() {
-  ProgressWindows windows(Shown, Reading);
+  ProgressLine progress(Shown, Reading);
   int status = Printed;
   {
-    PrintSession session(PrintSession::Hooks{&windows, [](uint32_t) {},
-                                             [] {
-                                               if (InterruptSignal) throw Interrupted();
-                                             }});
-    Session = &session;
-    InterruptHandlers handlers;
-    const RunResult result = ProcessReport();
-    Session = nullptr;
+    PrintSession session(PrintSession::Quiet(&progress));
+    const StopSignals stopSignals(session);
+    const RunResult result = ProcessReport(session);
     Reading = nullptr;
     Shown.Clear();
     status = StatusOf(result);
   }
-  if (InterruptSignal) {
-    // The partial document is gone; end as the signal would have ended us.
-    const int signal = InterruptSignal;
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-  }
+  StopSignals::EndProgramIfSignalled();
   return status;
 }
 
-std::unique_ptr<PrintDevice> HeadlessRun::MakeDevice() const {
+std::unique_ptr<PrintDevice> HeadlessRun::ChoosePrinter() {
   const PaperLayout& paper = Opts.Paper;
   switch (Opts.Output) {
     case Target::Queue:
@@ -153,35 +100,27 @@ int HeadlessRun::StatusOf(const RunResult& result) {
         return OutputFailed;
       }
       return Printed;
-    case RunEnd::Cancelled:
-    case RunEnd::Refused:
+    case RunEnd::CancelledBeforePrinting:
+    case RunEnd::ReportRefused:
       if (!result.Message.isEmpty()) ComplainAbout(result.Message, true);
       return Refused;
-    case RunEnd::Failed:
+    case RunEnd::ReportUnreadable:
+      ComplainAbout(ErrorBoxText(result.Message), true);
+      return Refused;
+    case RunEnd::OutputRefused:
+      ComplainAbout(ErrorBoxText(result.Message), false);
+      return OutputRefused;
+    case RunEnd::CancelledDuringJob:
+      // Only a signal cancels here, and the program ends by it; a reader of the trace keeps
+      // what was written before.
+      if (Opts.Output == Target::Trace) std::cout.flush();
+      return OutputFailed;
+    case RunEnd::OutputFailed:
       break;
   }
-  try {
-    std::rethrow_exception(result.Error);
-  } catch (const Interrupted&) {
-    return OutputFailed;
-  } catch (const EInOutError&) {
-    // The report itself could not be read.
-    ComplainAbout(ErrorBoxText(result.Message), true);
-    return Refused;
-  } catch (...) {
-    ComplainAbout(ErrorBoxText(result.Message), false);
-    return OutputFailed;
-  }
+  ComplainAbout(ErrorBoxText(result.Message), false);
+  return OutputFailed;
 }
-
-bool HeadlessRun::RunPrintDialog() {
-  Session->UseDevice(MakeDevice());
-  PrinterChosen = 1;
-  return true;
-}
-
-// The run's result carries the message; Execute reports it.
-void HeadlessRun::ShowMessage(const QString&) {}
 
 std::unique_ptr<TTextFile> HeadlessRun::OpenReportFile(const QString& fileName) {
   return fileName == QLatin1String("-") ? TTextFile::OpenStandardInput()

@@ -8,7 +8,6 @@
 #include "report/ReportProcessor.h"
 
 class PrintDevice;
-class PrintSession;
 class Progress;
 class TTextFile;
 
@@ -19,8 +18,15 @@ class HeadlessRun : public TReportProcessor {
  public:
   enum class Target { Pdf, Queue, Trace };
 
-  // What main returns; for several reports, the worst of them (the highest).
-  enum ExitStatus { Printed = 0, Refused = 1, UsageError = 2, OutputFailed = 3 };
+  // What main returns; for several reports, the worst of them (the highest). A job cancelled by
+  // a signal ends the program by that signal instead.
+  enum ExitStatus {
+    Printed = 0,
+    Refused = 1,  // the report was refused or could not be read
+    UsageError = 2,
+    OutputRefused = 2,
+    OutputFailed = 3,
+  };
 
   struct Options {
     QString Report;  // "-": standard input
@@ -48,20 +54,18 @@ class HeadlessRun : public TReportProcessor {
 
  protected:
   QString ReportFileName() const override { return Opts.Report; }
-  bool RunPrintDialog() override;
-  void ShowMessage(const QString& text) override;
+  // The output named on the command line.
+  std::unique_ptr<PrintDevice> ChoosePrinter() override;
   std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName) override;
   void ReportReady(TTextFile* file) override;
   ReportEncoding ReportFileEncoding() const override { return Opts.Encoding; }
 
  private:
-  std::unique_ptr<PrintDevice> MakeDevice() const;
   void ComplainAbout(const QString& text, bool aboutTheReport) const;
   // Reports how the run ended; the exit status.
   int StatusOf(const RunResult& result);
 
   Options Opts;
   Progress& Shown;
-  PrintSession* Session = nullptr;  // during Execute
-  TTextFile* Reading = nullptr;     // while the run has the report open
+  TTextFile* Reading = nullptr;  // while the run has the report open
 };

@@ -5,34 +5,22 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
+#include "platform/Errors.h"
 #include "platform/Printer.h"
 
 namespace CustomPrinters {
 
-int32_t PenX = 0;
-int32_t PenY = 0;
-int32_t PrintableWidth = 0;
-int32_t PrintableHeight = 0;
-int32_t LeftMargin = 0;
-int32_t TopMargin = 0;
-int32_t LineMaxHeight = 0;
-double LayoutScale = 0.0;
-int32_t PageNumber = 0;
-bool BoxDrawingActive = false;
-int32_t BaselineOffset = 0;
-bool UnderlineActive = false;
-int32_t TabStops[MaxTabStops + 1] = {};
-int32_t TabStopCount = 0;
-int32_t TabStopIndex = 0;
-
 namespace {
 
-PrintJobWindows* Windows = nullptr;
-// Set once BeginDoc has succeeded: only then are there windows and a document to put back.
-bool JobOpen = false;
-// The characters PrintText has gathered since the last separator; points into its text.
-std::string_view PendingRun;
+// The print session's, while one is open.
+EngineState* Attached = nullptr;
+
+EngineState& State() {
+  if (!Attached) throw EPrinter("No print session is open");
+  return *Attached;
+}
 
 constexpr const char* JobTitle = "Quorvel Printer System";
 constexpr const char* FontName = "Courier New";
@@ -46,7 +34,9 @@ int32_t ClampToInt32(int64_t value) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-std::string PageStatusText() { return "Printing Page " + std::to_string(PageNumber) + "..."; }
+std::string PageStatusText(const EngineState& s) {
+  return "Printing Page " + std::to_string(s.PageNumber) + "...";
+}
 
 TCanvas& Canvas() { return Printer()->Canvas; }
 HDC Dc() { return Canvas().Handle(); }
@@ -80,137 +70,124 @@ char BoxDrawingChar(char c) {
 }
 
 // The tab character: on to the next multiple of eight average widths, counted from x = 0.
-void TabAdvance() {
+void TabAdvance(EngineState& s) {
   const int64_t c = 8 * static_cast<int64_t>(AverageCharWidth());
   // A font without width would divide by zero; the pen then stays.
   if (c > 0) {
-    const int64_t x = PenX;
-    PenX = ClampToInt32(x + c - ((c + x + 1) % c) + 1);
+    const int64_t x = s.PenX;
+    s.PenX = ClampToInt32(x + c - ((c + x + 1) % c) + 1);
   }
-  if (PenX > PrintableWidth) NewLine();
+  if (s.PenX > s.PrintableWidth) NewLine();
 }
 
 // The pieces PrintText cuts its text into.
-void FlushPendingRun();
-void PrintBlank();
+void PrintRun(EngineState& s, std::string_view run);
+void PrintBlank(EngineState& s);
 void PrintPoundSign();
-void PrintBoxRun(const char* run, int32_t count);
+void PrintBoxRun(EngineState& s, const char* run, int32_t count);
 
 // Vertical alignment: a piece sits on the bottom of the tallest one before it on the line.
-int32_t AlignmentShift(int32_t height) {
-  if (height > LineMaxHeight) {
-    LineMaxHeight = height;
+int32_t AlignmentShift(EngineState& s, int32_t height) {
+  if (height > s.LineMaxHeight) {
+    s.LineMaxHeight = height;
     return 0;
   }
-  return LineMaxHeight - height;
+  return s.LineMaxHeight - height;
 }
 
 // Where a piece is drawn: an upward advance can leave the pen near the bottom of the 32-bit range.
-int32_t DrawingY(int32_t shift) {
-  return ClampToInt32(static_cast<int64_t>(PenY) + BaselineOffset + shift);
+int32_t DrawingY(const EngineState& s, int32_t shift) {
+  return ClampToInt32(static_cast<int64_t>(s.PenY) + s.BaselineOffset + shift);
+}
+
+void RestoreWindows(const EngineState& s) {
+  s.Display->EnableMainWindow();
+  s.Display->HideStatus();
+  s.Display->SetStatusText(RestingStatusText);
 }
 
 }  // namespace
 
-void SetPrintJobWindows(PrintJobWindows* windows) { Windows = windows; }
+EngineState* AttachState(EngineState* state) { return std::exchange(Attached, state); }
 
-PrintJobWindows* CurrentPrintJobWindows() { return Windows; }
-
-void ResetState() {
-  PenX = PenY = 0;
-  PrintableWidth = PrintableHeight = 0;
-  LeftMargin = TopMargin = 0;
-  LineMaxHeight = 0;
-  LayoutScale = 0.0;
-  PageNumber = 0;
-  BoxDrawingActive = false;
-  BaselineOffset = 0;
-  UnderlineActive = false;
-  std::fill(std::begin(TabStops), std::end(TabStops), 0);
-  TabStopCount = TabStopIndex = 0;
-  Windows = nullptr;
-  JobOpen = false;
-  PendingRun = {};
-}
+void SetProgressDisplay(ProgressDisplay* display) { State().Display = display; }
 
 // --- Job and pages ---
 
 void BeginPrintJob() {
+  EngineState& s = State();
   TPrinter* printer = Printer();
-  PenX = 0;
-  PenY = 0;
-  PrintableWidth = printer->PageWidth();
-  PrintableHeight = printer->PageHeight();
-  LayoutScale = PrintableHeight / LayoutUnitsPerPage;
+  s.PenX = 0;
+  s.PenY = 0;
+  s.PrintableWidth = printer->PageWidth();
+  s.PrintableHeight = printer->PageHeight();
+  s.LayoutScale = s.PrintableHeight / LayoutUnitsPerPage;
   printer->Title = JobTitle;
   printer->BeginDoc();
-  JobOpen = true;
-  LineMaxHeight = 0;
-  BaselineOffset = 0;
+  s.JobOpen = true;
+  s.LineMaxHeight = 0;
+  s.BaselineOffset = 0;
   printer->Canvas.Font.Name = FontName;
   printer->Canvas.Brush.Style = bsClear;
   // The column unit of the tab stops is the 7-point blank for the whole job.
   SetSmallFont();
   InitTabStops();
   SetNormalFont();
-  PageNumber = 1;
-  if (Windows) {
-    Windows->SetStatusText(PageStatusText());
-    Windows->ShowStatus();
-    Windows->DisableMainWindow();
+  s.PageNumber = 1;
+  if (s.Display) {
+    s.Display->SetStatusText(PageStatusText(s));
+    s.Display->ShowStatus();
+    s.Display->DisableMainWindow();
   }
 }
 
 void EndPrintJob() {
+  EngineState& s = State();
   Printer()->EndDoc();
-  JobOpen = false;
-  if (Windows) {
-    Windows->EnableMainWindow();
-    Windows->HideStatus();
-    Windows->SetStatusText(RestingStatusText);
-  }
+  s.JobOpen = false;
+  if (s.Display) RestoreWindows(s);
 }
 
 void AbortPrintJob() noexcept {
-  if (!JobOpen) return;
-  JobOpen = false;
-  PendingRun = {};
+  if (!Attached || !Attached->JobOpen) return;
+  EngineState& s = *Attached;
+  s.JobOpen = false;
   Printer()->Abort();
-  if (!Windows) return;
+  if (!s.Display) return;
   try {
-    Windows->EnableMainWindow();
-    Windows->HideStatus();
-    Windows->SetStatusText(RestingStatusText);
+    RestoreWindows(s);
   } catch (...) {
     // Already on an error path: the first error is the one the user sees.
   }
 }
 
 void StartNewPage() {
-  PenX = LeftMargin;
-  PenY = TopMargin;
-  LineMaxHeight = 0;
-  TabStopIndex = 0;
+  EngineState& s = State();
+  s.PenX = s.LeftMargin;
+  s.PenY = s.TopMargin;
+  s.LineMaxHeight = 0;
+  s.TabStopIndex = 0;
   Printer()->NewPage();
-  ++PageNumber;
-  // A page that a page range leaves out is laid out at full speed, and the window goes on naming
+  ++s.PageNumber;
+  // A page that a page range leaves out is laid out at full speed, and the display goes on naming
   // the last page sent.
   if (!Printer()->PageSent()) return;
-  if (Windows) Windows->SetStatusText(PageStatusText());
+  if (s.Display) s.Display->SetStatusText(PageStatusText(s));
   Sleep(PagePauseMs);
 }
 
 void AdvanceLines(int32_t count, int32_t height) {
-  PenX = LeftMargin;
-  LineMaxHeight = 0;
-  TabStopIndex = 0;
+  EngineState& s = State();
+  s.PenX = s.LeftMargin;
+  s.LineMaxHeight = 0;
+  s.TabStopIndex = 0;
   const long double advance = static_cast<long double>(height) *
-                              static_cast<long double>(LayoutScale) *
+                              static_cast<long double>(s.LayoutScale) *
                               static_cast<long double>(count);
   // A huge count must not wrap the pen round to the top of the page.
-  const long double y = static_cast<long double>(PenY) + RoundHalfEven(advance);
-  PenY = static_cast<int32_t>(std::clamp<long double>(y, std::numeric_limits<int32_t>::min(),
-                                                      std::numeric_limits<int32_t>::max()));
+  const long double y = static_cast<long double>(s.PenY) + RoundHalfEven(advance);
+  s.PenY = static_cast<int32_t>(std::clamp<long double>(y, std::numeric_limits<int32_t>::min(),
+                                                        std::numeric_limits<int32_t>::max()));
 }
 
 void NewLine() { AdvanceLines(1, LineHeight); }
@@ -218,17 +195,19 @@ void NewLine() { AdvanceLines(1, LineHeight); }
 // --- Margins and box drawing ---
 
 void SetLeftMargin(int32_t margin) {
-  LeftMargin = margin;
-  if (PenX == 0) PenX = margin;
+  EngineState& s = State();
+  s.LeftMargin = margin;
+  if (s.PenX == 0) s.PenX = margin;
 }
 
 void SetTopMargin(int32_t margin) {
-  TopMargin = margin;
-  if (PenY == 0) PenY = margin;
+  EngineState& s = State();
+  s.TopMargin = margin;
+  if (s.PenY == 0) s.PenY = margin;
 }
 
-void BoxDrawingOn() { BoxDrawingActive = true; }
-void BoxDrawingOff() { BoxDrawingActive = false; }
+void BoxDrawingOn() { State().BoxDrawingActive = true; }
+void BoxDrawingOff() { State().BoxDrawingActive = false; }
 
 // --- Fonts and attributes ---
 
@@ -249,35 +228,36 @@ void SetBold() { Canvas().Font.Style = fsBold; }
 void SetLargeFont() { Canvas().Font.Size = 12; }
 
 void UnderlineOn() {
+  EngineState& s = State();
   TFont& font = Canvas().Font;
   font.Style = font.Style + fsUnderline;
-  UnderlineActive = true;
+  s.UnderlineActive = true;
 }
 
 void UnderlineOff() {
-  if (!UnderlineActive) return;
+  EngineState& s = State();
+  if (!s.UnderlineActive) return;
   TFont& font = Canvas().Font;
   font.Style = font.Style - fsUnderline;
-  UnderlineActive = false;
+  s.UnderlineActive = false;
 }
 
-void RaiseBaseline() { BaselineOffset = -10; }
-void LowerBaseline() { BaselineOffset = 10; }
-void ResetBaseline() { BaselineOffset = 0; }
+void RaiseBaseline() { State().BaselineOffset = -10; }
+void LowerBaseline() { State().BaselineOffset = 10; }
+void ResetBaseline() { State().BaselineOffset = 0; }
 
 // --- Text output ---
 
 void PrintText(std::string_view text) {
-  PendingRun = {};
+  EngineState& s = State();
   size_t runStart = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c != '\t' && c != '\n' && c != '\f' && c != '\r' && c != ' ' && c != '#') continue;
-    PendingRun = text.substr(runStart, i - runStart);
-    FlushPendingRun();
+    PrintRun(s, text.substr(runStart, i - runStart));
     switch (c) {
       case '\t':
-        TabAdvance();
+        TabAdvance(s);
         break;
       case '\n':
         NewLine();
@@ -286,7 +266,7 @@ void PrintText(std::string_view text) {
         StartNewPage();
         break;
       case ' ':
-        PrintBlank();
+        PrintBlank(s);
         break;
       case '#':
         PrintPoundSign();
@@ -296,19 +276,17 @@ void PrintText(std::string_view text) {
     }
     runStart = i + 1;
   }
-  PendingRun = text.substr(std::min(runStart, text.size()));
-  FlushPendingRun();
+  PrintRun(s, text.substr(std::min(runStart, text.size())));
 }
 
 namespace {
 
-void FlushPendingRun() {
-  const std::string_view run = PendingRun;
-  PendingRun = {};
+// The characters gathered since the last separator.
+void PrintRun(EngineState& s, std::string_view run) {
   if (run.empty()) return;
   const auto count = static_cast<int32_t>(run.size());
-  if (BoxDrawingActive)
-    PrintBoxRun(run.data(), count);
+  if (s.BoxDrawingActive)
+    PrintBoxRun(s, run.data(), count);
   else
     PrintWrappedRun(run.data(), count);
 }
@@ -316,11 +294,12 @@ void FlushPendingRun() {
 }  // namespace
 
 void PrintWrappedRun(const char* run, int32_t count) {
+  EngineState& s = State();
   while (count > 0) {
     // The longest prefix that ends at or before the right edge. Extents only grow with the
     // length, so one pass over the advances finds it without measuring every shorter prefix.
     const FontMetrics& metrics = Dc()->CurrentMetrics();
-    const int64_t room = static_cast<int64_t>(PrintableWidth) - PenX;
+    const int64_t room = static_cast<int64_t>(s.PrintableWidth) - s.PenX;
     int64_t extent = 0;
     int32_t n = 0;
     while (n < count) {
@@ -331,31 +310,31 @@ void PrintWrappedRun(const char* run, int32_t count) {
     }
     // A character wider than the whole line fits on no line: draw it at the margin so the run
     // ends.
-    if (n == 0 && PenX == LeftMargin) n = 1;
+    if (n == 0 && s.PenX == s.LeftMargin) n = 1;
 
     SIZE size;
     GetTextExtentPointA(Dc(), run, n, &size);
-    const int32_t shift = AlignmentShift(size.cy);
-    if (PenY + static_cast<int64_t>(size.cy) > PrintableHeight) StartNewPage();
-    TextOutA(Dc(), PenX, DrawingY(shift), run, n);
+    const int32_t shift = AlignmentShift(s, size.cy);
+    if (s.PenY + static_cast<int64_t>(size.cy) > s.PrintableHeight) StartNewPage();
+    TextOutA(Dc(), s.PenX, DrawingY(s, shift), run, n);
     count -= n;
     run += n;
     if (count > 0)
       NewLine();
     else
-      PenX = ClampToInt32(static_cast<int64_t>(PenX) + size.cx);
+      s.PenX = ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx);
   }
 }
 
 namespace {
 
-void PrintBlank() {
+void PrintBlank(EngineState& s) {
   SIZE size;
   GetTextExtentPointA(Dc(), " ", 1, &size);
   // Drawn only for its underline, at the line's own height.
-  if (UnderlineActive) TextOutA(Dc(), PenX, PenY, " ", 1);
-  PenX = ClampToInt32(static_cast<int64_t>(PenX) + size.cx);
-  if (size.cy > LineMaxHeight) LineMaxHeight = size.cy;
+  if (s.UnderlineActive) TextOutA(Dc(), s.PenX, s.PenY, " ", 1);
+  s.PenX = ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx);
+  if (size.cy > s.LineMaxHeight) s.LineMaxHeight = size.cy;
 }
 
 void PrintPoundSign() {
@@ -363,16 +342,16 @@ void PrintPoundSign() {
   PrintWrappedRun(&pound, 1);
 }
 
-void PrintBoxRun(const char* run, int32_t count) {
+void PrintBoxRun(EngineState& s, const char* run, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const char drawn = BoxDrawingChar(run[i]);
     SIZE size;
     GetTextExtentPointA(Dc(), &run[i], 1, &size);
-    const int32_t shift = AlignmentShift(size.cy);
-    if (PenX + static_cast<int64_t>(size.cx) > PrintableWidth) NewLine();
-    if (PenY + static_cast<int64_t>(size.cy) > PrintableHeight) StartNewPage();
-    TextOutA(Dc(), PenX, DrawingY(shift), &drawn, 1);
-    PenX = ClampToInt32(static_cast<int64_t>(PenX) + size.cx);
+    const int32_t shift = AlignmentShift(s, size.cy);
+    if (s.PenX + static_cast<int64_t>(size.cx) > s.PrintableWidth) NewLine();
+    if (s.PenY + static_cast<int64_t>(size.cy) > s.PrintableHeight) StartNewPage();
+    TextOutA(Dc(), s.PenX, DrawingY(s, shift), &drawn, 1);
+    s.PenX = ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx);
   }
 }
 
@@ -387,29 +366,33 @@ uint16_t AverageCharWidth() {
 // --- Tab stops ---
 
 void InitTabStops() {
+  EngineState& s = State();
   SIZE size;
   GetTextExtentPointA(Dc(), " ", 1, &size);
-  TabStops[0] = size.cx;
+  s.TabStops[0] = size.cx;
   ClearTabStops();
 }
 
 void ClearTabStops() {
-  TabStopCount = 0;
-  TabStopIndex = 0;
+  EngineState& s = State();
+  s.TabStopCount = 0;
+  s.TabStopIndex = 0;
 }
 
 void AddTabStop(int32_t column) {
+  EngineState& s = State();
   // The table holds 255 stops; further ones are dropped.
-  if (TabStopCount >= MaxTabStops) return;
-  ++TabStopCount;
-  TabStops[TabStopCount] =
-      ClampToInt32(static_cast<int64_t>(column) * TabStops[0] + static_cast<int64_t>(LeftMargin));
+  if (s.TabStopCount >= MaxTabStops) return;
+  ++s.TabStopCount;
+  s.TabStops[s.TabStopCount] = ClampToInt32(static_cast<int64_t>(column) * s.TabStops[0] +
+                                            static_cast<int64_t>(s.LeftMargin));
 }
 
 void MoveToNextTabStop() {
-  if (TabStopIndex <= MaxTabStops) ++TabStopIndex;
-  if (TabStopIndex <= TabStopCount && TabStops[TabStopIndex] <= PrintableWidth)
-    PenX = TabStops[TabStopIndex];
+  EngineState& s = State();
+  if (s.TabStopIndex <= MaxTabStops) ++s.TabStopIndex;
+  if (s.TabStopIndex <= s.TabStopCount && s.TabStops[s.TabStopIndex] <= s.PrintableWidth)
+    s.PenX = s.TabStops[s.TabStopIndex];
 }
 
 }  // namespace CustomPrinters

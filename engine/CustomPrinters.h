@@ -5,44 +5,53 @@
 #include <string>
 #include <string_view>
 
-// The typesetting engine: free procedures over one set of module-level state, in device units of
+// The typesetting engine: free procedures over the state of the print session, in device units of
 // the printer's printable area (origin top-left, y downwards).
 namespace CustomPrinters {
 
-// The windows a print job reports its progress to. The window program passes its status window
-// and main window; the headless renderer a progress line; tests nothing.
-class PrintJobWindows {
+// Where a print job shows its progress. The window program passes its status window and main
+// window; the headless renderer a progress line; tests a log or nothing.
+class ProgressDisplay {
  public:
-  virtual ~PrintJobWindows() = default;
+  virtual ~ProgressDisplay() = default;
   virtual void SetStatusText(const std::string& text) = 0;  // Label1 of the status window
   virtual void ShowStatus() = 0;                            // made visible, then focused
   virtual void HideStatus() = 0;
   virtual void DisableMainWindow() = 0;
   virtual void EnableMainWindow() = 0;  // enabled, then focused
 };
-void SetPrintJobWindows(PrintJobWindows* windows);  // nullptr: none
-PrintJobWindows* CurrentPrintJobWindows();
-
-// Back to the state at program start (all zero, no windows, no job); PrintSession does this.
-void ResetState();
 
 constexpr int MaxTabStops = 255;
 
-extern int32_t PenX;
-extern int32_t PenY;
-extern int32_t PrintableWidth;
-extern int32_t PrintableHeight;
-extern int32_t LeftMargin;
-extern int32_t TopMargin;
-extern int32_t LineMaxHeight;
-extern double LayoutScale;
-extern int32_t PageNumber;
-extern bool BoxDrawingActive;
-extern int32_t BaselineOffset;
-extern bool UnderlineActive;
-extern int32_t TabStops[MaxTabStops + 1];  // entry 0: the column unit, one blank's width
-extern int32_t TabStopCount;
-extern int32_t TabStopIndex;
+// The engine's state. A PrintSession owns one and attaches it; the procedures below work on the
+// attached one. All zero at the start, as at program start.
+struct EngineState {
+  int32_t PenX = 0;
+  int32_t PenY = 0;
+  int32_t PrintableWidth = 0;
+  int32_t PrintableHeight = 0;
+  int32_t LeftMargin = 0;
+  int32_t TopMargin = 0;
+  int32_t LineMaxHeight = 0;
+  double LayoutScale = 0.0;
+  int32_t PageNumber = 0;
+  bool BoxDrawingActive = false;
+  int32_t BaselineOffset = 0;
+  bool UnderlineActive = false;
+  int32_t TabStops[MaxTabStops + 1] = {};  // entry 0: the column unit, one blank's width
+  int32_t TabStopCount = 0;
+  int32_t TabStopIndex = 0;
+
+  // Not layout: where progress goes, and whether BeginDoc has succeeded and the job not yet
+  // ended or dropped (only then are there windows to put back).
+  ProgressDisplay* Display = nullptr;
+  bool JobOpen = false;
+};
+
+// The state the procedures work on from now, handing back the one attached before; nullptr
+// detaches it. Without one, every procedure but AbortPrintJob raises EPrinter.
+EngineState* AttachState(EngineState* state);
+void SetProgressDisplay(ProgressDisplay* display);  // nullptr: none
 
 // Job and pages
 void BeginPrintJob();

@@ -1,90 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/PrintSession.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "platform/Errors.h"
 #include "platform/Printer.h"
 
-// What a session inside another one gives back at its end.
-struct PrintSession::Outer {
-  CustomPrinters::PrintJobWindows* Windows = nullptr;
-  std::function<void(uint32_t)> Sleep;
-  std::function<void()> AbortProc;
+struct PrintSession::PrinterSetup {
   std::unique_ptr<PrintDevice> Device;
+  const std::atomic<bool>* CancelFlag = nullptr;
   std::string Title;
   std::string DocumentName;
   TFont Font;
   TBrush Brush;
-  int32_t PenX, PenY, PrintableWidth, PrintableHeight, LeftMargin, TopMargin, LineMaxHeight;
-  double LayoutScale;
-  int32_t PageNumber;
-  bool BoxDrawingActive;
-  int32_t BaselineOffset;
-  bool UnderlineActive;
-  int32_t TabStops[CustomPrinters::MaxTabStops + 1];
-  int32_t TabStopCount, TabStopIndex;
-
-  Outer() {
-    using namespace CustomPrinters;
-    TPrinter* printer = Printer();
-    Windows = CurrentPrintJobWindows();
-    Sleep = CurrentSleepFunction();
-    AbortProc = printer->AbortProcedure();
-    Device = printer->TakeDevice();
-    Title = printer->Title;
-    DocumentName = printer->DocumentName;
-    Font = printer->Canvas.Font;
-    Brush = printer->Canvas.Brush;
-    PenX = CustomPrinters::PenX;
-    PenY = CustomPrinters::PenY;
-    PrintableWidth = CustomPrinters::PrintableWidth;
-    PrintableHeight = CustomPrinters::PrintableHeight;
-    LeftMargin = CustomPrinters::LeftMargin;
-    TopMargin = CustomPrinters::TopMargin;
-    LineMaxHeight = CustomPrinters::LineMaxHeight;
-    LayoutScale = CustomPrinters::LayoutScale;
-    PageNumber = CustomPrinters::PageNumber;
-    BoxDrawingActive = CustomPrinters::BoxDrawingActive;
-    BaselineOffset = CustomPrinters::BaselineOffset;
-    UnderlineActive = CustomPrinters::UnderlineActive;
-    std::copy(std::begin(CustomPrinters::TabStops), std::end(CustomPrinters::TabStops), TabStops);
-    TabStopCount = CustomPrinters::TabStopCount;
-    TabStopIndex = CustomPrinters::TabStopIndex;
-  }
-
-  void GiveBack() noexcept {
-    TPrinter* printer = Printer();
-    printer->Abort();
-    printer->SetDevice(std::move(Device));
-    printer->Title = Title;
-    printer->DocumentName = DocumentName;
-    printer->Canvas.Font = Font;
-    printer->Canvas.Brush = Brush;
-    printer->SetAbortProc(AbortProc);
-    SetSleepFunction(Sleep);
-    CustomPrinters::SetPrintJobWindows(Windows);
-    CustomPrinters::PenX = PenX;
-    CustomPrinters::PenY = PenY;
-    CustomPrinters::PrintableWidth = PrintableWidth;
-    CustomPrinters::PrintableHeight = PrintableHeight;
-    CustomPrinters::LeftMargin = LeftMargin;
-    CustomPrinters::TopMargin = TopMargin;
-    CustomPrinters::LineMaxHeight = LineMaxHeight;
-    CustomPrinters::LayoutScale = LayoutScale;
-    CustomPrinters::PageNumber = PageNumber;
-    CustomPrinters::BoxDrawingActive = BoxDrawingActive;
-    CustomPrinters::BaselineOffset = BaselineOffset;
-    CustomPrinters::UnderlineActive = UnderlineActive;
-    std::copy(std::begin(TabStops), std::end(TabStops), CustomPrinters::TabStops);
-    CustomPrinters::TabStopCount = TabStopCount;
-    CustomPrinters::TabStopIndex = TabStopIndex;
-  }
 };
 
-PrintSession::Hooks PrintSession::Quiet(CustomPrinters::PrintJobWindows* windows) {
-  return Hooks{windows, [](uint32_t) {}, [] {}};
+PrintSession::Hooks PrintSession::Quiet(CustomPrinters::ProgressDisplay* display) {
+  return Hooks{display, [](uint32_t) {}, [] {}};
 }
 
 PrintSession::PrintSession(Hooks hooks) : Installed(std::move(hooks)) {
@@ -93,40 +23,74 @@ PrintSession::PrintSession(Hooks hooks) : Installed(std::move(hooks)) {
 }
 
 PrintSession::PrintSession(Hooks hooks, Inside) : Installed(std::move(hooks)) {
-  if (Printer()->Printing()) throw EPrinter("Printer is already printing");
-  Before = std::make_unique<Outer>();
+  TPrinter* printer = Printer();
+  if (printer->Printing()) throw EPrinter("Printer is already printing");
+  GivenBack = std::make_unique<PrinterSetup>();
+  GivenBack->Device = printer->TakeDevice();
+  GivenBack->Title = printer->Title;
+  GivenBack->DocumentName = printer->DocumentName;
+  GivenBack->Font = printer->Canvas.Font;
+  GivenBack->Brush = printer->Canvas.Brush;
+  GivenBack->CancelFlag = printer->WatchCancel(nullptr);
+  Reset();
   Install();
+  if (Outer) {
+    Engine = *Outer;
+    Engine.Display = Installed.Display;
+    Engine.JobOpen = false;
+  }
 }
 
 void PrintSession::Install() {
-  CustomPrinters::SetPrintJobWindows(Installed.Windows);
-  if (Installed.Sleep) SetSleepFunction(*Installed.Sleep);
-  if (Installed.AbortProc) Printer()->SetAbortProc(*Installed.AbortProc);
+  Engine.Display = Installed.Display;
+  Outer = CustomPrinters::AttachState(&Engine);
+  if (Installed.Sleep) SleepBefore = SetSleepFunction(*Installed.Sleep);
+  if (Installed.AbortProc) AbortProcBefore = Printer()->SetAbortProc(*Installed.AbortProc);
 }
 
 PrintSession::~PrintSession() {
-  // The job first, so its windows are put back while they are still known.
-  CustomPrinters::AbortPrintJob();
-  if (Before) {
-    Before->GiveBack();
-    return;
-  }
   Reset();
-  if (Installed.Sleep) SetSleepFunction(nullptr);
-  if (Installed.AbortProc) Printer()->SetAbortProc(nullptr);
+  CustomPrinters::AttachState(Outer);
+  if (Installed.Sleep) SetSleepFunction(std::move(SleepBefore));
+  if (Installed.AbortProc) Printer()->SetAbortProc(std::move(AbortProcBefore));
+  if (!GivenBack) return;
+  TPrinter* printer = Printer();
+  printer->SetDevice(std::move(GivenBack->Device));
+  printer->WatchCancel(GivenBack->CancelFlag);
+  printer->Title = std::move(GivenBack->Title);
+  printer->DocumentName = std::move(GivenBack->DocumentName);
+  printer->Canvas.Font = std::move(GivenBack->Font);
+  printer->Canvas.Brush = GivenBack->Brush;
 }
 
 void PrintSession::UseDevice(std::unique_ptr<PrintDevice> device) {
-  Printer()->SetDevice(std::move(device));
+  TPrinter* printer = Printer();
+  const bool given = device != nullptr;
+  printer->SetDevice(std::move(device));
+  Cancelled.store(false);
+  printer->WatchCancel(&Cancelled);
+  JobUnderWay.store(given);
 }
 
+bool PrintSession::Cancel() noexcept {
+  if (!JobUnderWay.load()) return false;
+  Cancelled.store(true);
+  return true;
+}
+
+PrintSession::JobGuard::~JobGuard() {
+  CustomPrinters::AbortPrintJob();
+  Session.JobUnderWay.store(false);
+}
+
+// The printer as at program start; a document still open is dropped without its windows.
 void PrintSession::Reset() noexcept {
   TPrinter* printer = Printer();
   printer->Abort();
   printer->SetDevice(nullptr);
+  printer->WatchCancel(nullptr);
   printer->Title.clear();
   printer->DocumentName.clear();
   printer->Canvas.Font = TFont{};
   printer->Canvas.Brush = TBrush{};
-  CustomPrinters::ResetState();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,39 +11,71 @@
 
 class PrintDevice;
 
-// Everything a print job runs against, set up in one place: the engine and the printer as at
-// program start, the windows the job's progress goes to, the device, and where asked for, the
-// page-end pause and the printer's abort procedure. Whatever way the session ends, its destructor
-// drops a job left open and puts all of it back.
+// Everything a print job runs against, set up in one place: the engine's state, the printer as
+// at program start, where the job shows its progress, the device, the cancel flag, and where
+// asked for, the page-end pause and the printer's abort procedure. The destructor puts all of it
+// back.
 class PrintSession {
  public:
   struct Hooks {
-    CustomPrinters::PrintJobWindows* Windows = nullptr;
+    CustomPrinters::ProgressDisplay* Display = nullptr;
     // Unset: left as they are. Set but empty: the defaults, which dispatch pending window events.
     std::optional<std::function<void(uint32_t)>> Sleep;
     std::optional<std::function<void()>> AbortProc;
   };
   // Hooks for running without windows or waiting: no pause, no event dispatching.
-  static Hooks Quiet(CustomPrinters::PrintJobWindows* windows = nullptr);
+  static Hooks Quiet(CustomPrinters::ProgressDisplay* display = nullptr);
 
   explicit PrintSession(Hooks hooks);
-  // A session opened while another one lives, as the preview lays out beside the main window's
-  // session: it starts from the engine state that one left, so it lays out as that one's next
-  // job would, and gives back that one's state, hooks and device when it ends. Refused while a
-  // job is open.
+  // A session opened inside the one attached, as the preview lays out beside the main window's
+  // session: its engine starts from that one's state, so it lays out as that one's next job
+  // would, and at its end the printer is given back as that one left it. Refused while a job is
+  // open.
   struct Inside {};
   PrintSession(Hooks hooks, Inside);
   ~PrintSession();
   PrintSession(const PrintSession&) = delete;
   PrintSession& operator=(const PrintSession&) = delete;
 
-  // The device the next job prints on; nullptr removes it. Refused while a job is open.
+  // The state the engine works on while this session is open.
+  CustomPrinters::EngineState& State() { return Engine; }
+
+  // Hands over the device the next job prints on (nullptr removes it); refused while a job is
+  // open. The cancel flag is cleared here, when a run begins to print, so a cancel that comes
+  // between the choice of the printer and the first page is not lost.
   void UseDevice(std::unique_ptr<PrintDevice> device);
 
+  // Stops the job at its next device call, so that the document is dropped, not committed.
+  // Lock-free, so a signal handler may call it. False, and nothing done, when no job is under
+  // way: from the hand-over of a device to the end of its JobGuard.
+  bool Cancel() noexcept;
+
+  // The one guard of a run's job. Whatever way the run ends, a job it left open is dropped and
+  // the windows are put back.
+  class JobGuard {
+   public:
+    explicit JobGuard(PrintSession& session) : Session(session) {}
+    ~JobGuard();
+    JobGuard(const JobGuard&) = delete;
+    JobGuard& operator=(const JobGuard&) = delete;
+
+   private:
+    PrintSession& Session;
+  };
+
  private:
-  static void Reset() noexcept;
+  static_assert(std::atomic<bool>::is_always_lock_free);
   void Install();
+  void Reset() noexcept;
   Hooks Installed;
-  struct Outer;
-  std::unique_ptr<Outer> Before;
+  // The hooks in place before this session's own, put back at its end.
+  std::function<void(uint32_t)> SleepBefore;
+  std::function<void()> AbortProcBefore;
+  // The printer as the session outside this one left it; only an inside session has one.
+  struct PrinterSetup;
+  std::unique_ptr<PrinterSetup> GivenBack;
+  CustomPrinters::EngineState Engine;
+  CustomPrinters::EngineState* Outer = nullptr;
+  std::atomic<bool> Cancelled{false};
+  std::atomic<bool> JobUnderWay{false};
 };

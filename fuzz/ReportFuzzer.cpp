@@ -50,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   zvtest::CountingStream out;
   {
-    const PrintSession session(PrintSession::Quiet());
+    PrintSession session(PrintSession::Quiet());
     zvtest::ScriptedRun run(QStringLiteral("/proc/self/fd/%1").arg(fd),
                             [&out] { return std::make_unique<RecorderDevice>(out, 4800, 6500); });
     // The marker line is always there, and the run must not fail.
-    if (run.ProcessReport().End != TReportProcessor::RunEnd::Printed) std::abort();
+    if (run.ProcessReport(session).End != TReportProcessor::RunEnd::Printed) std::abort();
   }
   ::close(fd);
 

@@ -31,6 +31,13 @@ class EPrinter : public Exception {
   using Exception::Exception;
 };
 
+// The output was refused before anything was written to it (a target the run must not write
+// to); the message says why.
+class EOutputRefused : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 class EIniFileException : public Exception {
  public:
   using Exception::Exception;

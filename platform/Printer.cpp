@@ -2,8 +2,12 @@
 #include "platform/Printer.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/Errors.h"
 
@@ -52,6 +56,7 @@ const FontMetrics& TCanvas::LookUpMetrics() {
   auto it = MetricsCache.find(key);
   if (it == MetricsCache.end()) {
     const FontSpec measured{Font.Name, Font.Size, bold ? TFontStyles{fsBold} : TFontStyles{}};
+    Owner.CheckCancel();
     it = MetricsCache.emplace(key, Owner.Device()->Metrics(measured)).first;
   }
   CurrentFont = Font.AsFontSpec();
@@ -70,13 +75,22 @@ static PrintDevice& RequireDevice(PrintDevice* device) {
   return *device;
 }
 
-int32_t TPrinter::PageWidth() const { return RequireDevice(Dev.get()).PageWidth(); }
+void TPrinter::RefuseCancelled() { throw EAbort(); }
 
-int32_t TPrinter::PageHeight() const { return RequireDevice(Dev.get()).PageHeight(); }
+int32_t TPrinter::PageWidth() const {
+  CheckCancel();
+  return RequireDevice(Dev.get()).PageWidth();
+}
+
+int32_t TPrinter::PageHeight() const {
+  CheckCancel();
+  return RequireDevice(Dev.get()).PageHeight();
+}
 
 void TPrinter::BeginDoc() {
   if (DocOpen) throw EPrinter("Printer is already printing");
   PrintDevice& device = RequireDevice(Dev.get());
+  CheckCancel();
   // Fonts may measure differently on the next device or paper.
   Canvas.ForgetMetrics();
   device.NameDocument(DocumentName);
@@ -87,12 +101,15 @@ void TPrinter::BeginDoc() {
 
 void TPrinter::NewPage() {
   if (!DocOpen) throw EPrinter("Printer is not printing");
+  CheckCancel();
   Dev->NewPage();
   CallAbortProc();
 }
 
 void TPrinter::EndDoc() {
   if (!DocOpen) throw EPrinter("Printer is not printing");
+  // A document cancelled at the last moment stays open, to be dropped rather than committed.
+  CheckCancel();
   try {
     Dev->EndDoc();
   } catch (...) {
@@ -162,6 +179,7 @@ bool TextOutA(HDC dc, int x, int y, const char* text, int count) {
   if (!dc || (count > 0 && !text)) return false;
   const FontMetrics& metrics = dc->CurrentMetrics();
   if (count <= 0) return true;
+  dc->Owner.CheckCancel();
   PrintDevice& device = *dc->Owner.Device();
   device.TextOut(dc->CurrentFont, metrics, x, y, std::string_view(text, count));
   dc->Owner.CallAbortProcIfDue();
@@ -185,12 +203,27 @@ void Sleep(uint32_t milliseconds) {
     sleeper(milliseconds);
     return;
   }
-  ProcessPendingEvents();
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  const TPrinter* printer = Printer();
+  if (printer->CancelRequested()) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || app->thread() != QThread::currentThread()) {
+    // No event loop to wait in: short naps, so that a cancel is seen soon.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!printer->CancelRequested() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return;
+  }
+  // The flag may be set from a signal handler, which cannot wake the loop: it is looked at often.
+  QEventLoop loop;
+  QTimer::singleShot(std::chrono::milliseconds(milliseconds), &loop, &QEventLoop::quit);
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, printer] {
+    if (printer->CancelRequested()) loop.quit();
+  });
+  watch.start(std::chrono::milliseconds(10));
+  loop.exec();
 }
 
-void SetSleepFunction(std::function<void(uint32_t)> sleeper) {
-  SleepFunction() = std::move(sleeper);
+std::function<void(uint32_t)> SetSleepFunction(std::function<void(uint32_t)> sleeper) {
+  return std::exchange(SleepFunction(), std::move(sleeper));
 }
-
-const std::function<void(uint32_t)>& CurrentSleepFunction() { return SleepFunction(); }

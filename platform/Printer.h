@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/PrintDevice.h"
 
@@ -96,16 +98,35 @@ class TPrinter {
   // The device handed back to the caller, none left in its place; refused while printing.
   std::unique_ptr<PrintDevice> TakeDevice();
 
+  // The flag that cancels the document (nullptr: none). Once it is set, every call that would
+  // reach the device raises EAbort instead, EndDoc included, so nothing more is drawn or
+  // committed, and the page pause ends early.
+  // Hands back the flag watched before.
+  const std::atomic<bool>* WatchCancel(const std::atomic<bool>* flag) {
+    return std::exchange(CancelFlag, flag);
+  }
+  bool CancelRequested() const noexcept {
+    return CancelFlag && CancelFlag->load(std::memory_order_relaxed);
+  }
+  // Raises EAbort when the document is cancelled.
+  void CheckCancel() const {
+    if (CancelRequested()) RefuseCancelled();
+  }
+
   // Called while the surface works, as a printer's abort procedure, so windows repaint.
-  // An empty proc restores the default, which dispatches pending Qt events.
-  void SetAbortProc(std::function<void()> proc) { AbortProc = std::move(proc); }
-  const std::function<void()>& AbortProcedure() const { return AbortProc; }
+  // An empty proc restores the default, which dispatches pending Qt events. Hands back the proc
+  // set before.
+  std::function<void()> SetAbortProc(std::function<void()> proc) {
+    return std::exchange(AbortProc, std::move(proc));
+  }
   void CallAbortProc();
   // Drawing calls this often; the abort procedure runs at most every 50 ms from here.
   void CallAbortProcIfDue();
 
  private:
+  [[noreturn]] static void RefuseCancelled();
   std::unique_ptr<PrintDevice> Dev;
+  const std::atomic<bool>* CancelFlag = nullptr;
   bool DocOpen = false;
   std::function<void()> AbortProc;
   int64_t LastAbortProcMs = -1;
@@ -135,6 +156,6 @@ bool GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 
 // Pauses the calling thread; the headless renderer and the tests replace it with nothing.
 void Sleep(uint32_t milliseconds);
-// An empty function restores the default: dispatch pending Qt events, then sleep.
-void SetSleepFunction(std::function<void(uint32_t)> sleeper);
-const std::function<void(uint32_t)>& CurrentSleepFunction();
+// An empty function restores the default: window events are dispatched while it waits, and a
+// cancelled document ends the wait. Hands back the function set before.
+std::function<void(uint32_t)> SetSleepFunction(std::function<void(uint32_t)> sleeper);

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include "engine/CustomPrinters.h"
+#include "engine/PrintSession.h"
+#include "platform/Errors.h"
 #include "platform/Printer.h"
 #include "platform/TextFile.h"
 #include "report/ReportNumber.h"
@@ -19,16 +21,6 @@ const QString NoPlainTextMessage = QStringLiteral(
 
 constexpr std::string_view Marker = "STARTREP";
 
-// Ends a print job that a failure left open: the document is dropped and the windows put back.
-// The engine knows whether one is open.
-class PrintJobGuard {
- public:
-  PrintJobGuard() = default;
-  ~PrintJobGuard() { CustomPrinters::AbortPrintJob(); }
-  PrintJobGuard(const PrintJobGuard&) = delete;
-  PrintJobGuard& operator=(const PrintJobGuard&) = delete;
-};
-
 bool Contains(std::string_view text, std::string_view pattern) {
   return text.find(pattern) != std::string_view::npos;
 }
@@ -39,20 +31,15 @@ std::unique_ptr<TTextFile> TReportProcessor::OpenReportFile(const QString& fileN
   return std::make_unique<TTextFile>(fileName);
 }
 
-void TReportProcessor::BitBtn1Click() {
-  const RunResult result = ProcessReport();
-  if (result.Error) std::rethrow_exception(result.Error);
+TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& session) {
+  return ProcessReport(session, ReportFileName());
 }
 
-TReportProcessor::RunResult TReportProcessor::ProcessReport() {
-  return ProcessReport(ReportFileName());
-}
-
-TReportProcessor::RunResult TReportProcessor::ProcessReport(const QString& fileName) {
+TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& session,
+                                                            const QString& fileName) {
   RunFile = fileName;
-  const auto refuse = [this](const QString& message) {
-    ShowMessage(message);
-    return RunResult{RunEnd::Refused, message, nullptr};
+  const auto refuse = [](const QString& message) {
+    return RunResult{RunEnd::ReportRefused, message};
   };
   try {
     if (fileName.isEmpty()) return refuse(NoFileNameMessage);
@@ -62,8 +49,8 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport(const QString& fileN
     if (!FindDelimiters(*file)) return refuse(CorruptFileMessage);
     ReportReady(file.get());
 
-    PrintJobGuard job;
-    if (!StartPrinting()) return RunResult{RunEnd::Cancelled, QString(), nullptr};
+    PrintSession::JobGuard job(session);
+    if (!StartPrinting(session)) return RunResult{RunEnd::CancelledBeforePrinting, QString()};
     std::string line;
     while (!file->Eof()) {
       file->ReadLn(line);
@@ -72,10 +59,16 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport(const QString& fileN
     FinishPrinting();
     file->Close();
     return RunResult{};
+  } catch (const EAbort&) {
+    return RunResult{RunEnd::CancelledDuringJob, QString()};
+  } catch (const EInOutError& error) {
+    return RunResult{RunEnd::ReportUnreadable, QString::fromUtf8(error.what())};
+  } catch (const EOutputRefused& error) {
+    return RunResult{RunEnd::OutputRefused, QString::fromUtf8(error.what())};
   } catch (const std::exception& error) {
-    return RunResult{RunEnd::Failed, QString::fromUtf8(error.what()), std::current_exception()};
+    return RunResult{RunEnd::OutputFailed, QString::fromUtf8(error.what())};
   } catch (...) {
-    return RunResult{RunEnd::Failed, QStringLiteral("Unexpected error"), std::current_exception()};
+    return RunResult{RunEnd::OutputFailed, QStringLiteral("Unexpected error")};
   }
 }
 
@@ -95,8 +88,10 @@ bool TReportProcessor::FindDelimiters(TTextFile& file) {
   return found;
 }
 
-bool TReportProcessor::StartPrinting() {
-  if (!RunPrintDialog()) return false;
+bool TReportProcessor::StartPrinting(PrintSession& session) {
+  std::unique_ptr<PrintDevice> device = ChoosePrinter();
+  if (!device) return false;
+  session.UseDevice(std::move(device));
   // Several reports in a queue or on disk are told apart by their file's name.
   Printer()->DocumentName =
       RunFile == QLatin1String("-") ? std::string() : QFileInfo(RunFile).fileName().toStdString();

@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <array>
-#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +11,8 @@
 
 #include "platform/ReportDecoder.h"
 
+class PrintDevice;
+class PrintSession;
 class TTextFile;
 
 // The processing run and the command interpreter of the main window, kept apart from the
@@ -20,34 +21,33 @@ class TReportProcessor {
  public:
   virtual ~TReportProcessor() = default;
 
-  // How a run ended.
+  // How a run ended, decided once, at its end; both programs act on it.
   enum class RunEnd {
     Printed,
-    Cancelled,  // at the print dialog
-    Refused,    // with a message: no file name, or no marker line
-    Failed,     // with an error of the file or the printer
+    CancelledBeforePrinting,  // a choice the user turned down (the print dialog): no job began
+    CancelledDuringJob,       // the job was stopped and dropped: nothing committed
+    ReportRefused,            // with the message to show: no file name, no marker line, ...
+    ReportUnreadable,         // the report could not be read: the error's text
+    OutputRefused,            // the output was refused before anything was written: why
+    OutputFailed,             // the printer or the output failed: the error's text
   };
   struct RunResult {
     RunEnd End = RunEnd::Printed;
-    QString Message;           // Refused: the message shown; Failed: the error's text
-    std::exception_ptr Error;  // Failed
+    QString Message;
   };
 
-  // The whole run, from the path check to the closed file. An error ends it after the print job
-  // has been ended and the file closed, and comes back in the result.
-  RunResult ProcessReport();
-  // The same run for a named report rather than the edit box's: the preview's.
-  RunResult ProcessReport(const QString& fileName);
-  // The "Process" button: the run, with an error raised again for the error box.
-  void BitBtn1Click();
+  // The whole run, from the path check to the closed file, on the session's printer. Whatever
+  // way it ends, the job has been ended or dropped and the file closed by the time it returns.
+  RunResult ProcessReport(PrintSession& session);
+  // The same run for a report the caller names rather than the edit box: the preview's.
+  RunResult ProcessReport(PrintSession& session, const QString& fileName);
 
  protected:
   // The text of InputFilename, untrimmed.
   virtual QString ReportFileName() const = 0;
-  // PrintDialog1, modal; on OK the chosen printer becomes Printer()'s device. False on cancel.
-  virtual bool RunPrintDialog() = 0;
-  // Plain message box captioned with the application title.
-  virtual void ShowMessage(const QString& text) = 0;
+  // The device the job prints on: the one the print dialog chose, or the renderer's output.
+  // nullptr when the user cancelled.
+  virtual std::unique_ptr<PrintDevice> ChoosePrinter() = 0;
   // Opens the report named by the edit box; the renderer reads "-" from standard input.
   virtual std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName);
   // How the report's bytes are taken; the window program always tells by the file.
@@ -61,7 +61,7 @@ class TReportProcessor {
  private:
   // The run
   bool FindDelimiters(TTextFile& file);
-  bool StartPrinting();
+  bool StartPrinting(PrintSession& session);
   void FinishPrinting();
 
   // The interpreter; each step returns the rest of the text it was given.

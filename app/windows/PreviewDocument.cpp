@@ -5,36 +5,32 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <exception>
 
 #include "engine/PrintSession.h"
 #include "platform/Errors.h"
 
 namespace {
 
-// The processing run with our PDF device in place of the print dialog's choice. It runs inside
-// the main window's session, whose next job it lays out, and leaves that session as it found it.
+// The processing run with our PDF device in place of the print dialog's choice. Its session is
+// quiet and inside the main window's, whose next job it lays out and which it leaves as it found
+// it.
 class PreviewRun : public TReportProcessor {
  public:
-  PreviewRun(const PaperLayout& paper, QString pdfFile,
-             const std::function<void(const QString&)>& showMessage)
-      : Paper(paper), PdfFile(std::move(pdfFile)), Show(showMessage) {}
+  PreviewRun(QString fileName, const PaperLayout& paper, QString pdfFile)
+      : FileName(std::move(fileName)), Paper(paper), PdfFile(std::move(pdfFile)) {}
 
   PrintSession Session{PrintSession::Quiet(), PrintSession::Inside{}};
 
  protected:
-  // Never asked: the run is given its file.
-  QString ReportFileName() const override { return QString(); }
-  bool RunPrintDialog() override {
-    Session.UseDevice(std::make_unique<PdfDevice>(PdfFile, Paper));
-    return true;
+  QString ReportFileName() const override { return FileName; }
+  std::unique_ptr<PrintDevice> ChoosePrinter() override {
+    return std::make_unique<PdfDevice>(PdfFile, Paper);
   }
-  void ShowMessage(const QString& text) override { Show(text); }
 
  private:
+  QString FileName;
   PaperLayout Paper;
   QString PdfFile;
-  const std::function<void(const QString&)>& Show;
 };
 
 }  // namespace
@@ -42,8 +38,8 @@ class PreviewRun : public TReportProcessor {
 PreviewDocument::PreviewDocument() = default;
 PreviewDocument::~PreviewDocument() = default;
 
-bool PreviewDocument::Lay(const QString& fileName, const PaperLayout& paper,
-                          const std::function<void(const QString&)>& showMessage) {
+TReportProcessor::RunResult PreviewDocument::Lay(const QString& fileName,
+                                                 const PaperLayout& paper) {
   // The device writes a file; it lives in a folder of our own only as long as it is read in.
   QTemporaryDir folder;
   if (!folder.isValid())
@@ -51,10 +47,9 @@ bool PreviewDocument::Lay(const QString& fileName, const PaperLayout& paper,
                    folder.errorString().toStdString());
   const QString pdfFile = folder.filePath(QStringLiteral("preview.pdf"));
   {
-    PreviewRun run(paper, pdfFile, showMessage);
-    const TReportProcessor::RunResult result = run.ProcessReport(fileName);
-    if (result.Error) std::rethrow_exception(result.Error);
-    if (result.End != TReportProcessor::RunEnd::Printed) return false;
+    PreviewRun run(fileName, paper, pdfFile);
+    TReportProcessor::RunResult result = run.ProcessReport(run.Session);
+    if (result.End != TReportProcessor::RunEnd::Printed) return result;
   }
   QFile file(pdfFile);
   if (!file.open(QIODevice::ReadOnly))
@@ -66,7 +61,7 @@ bool PreviewDocument::Lay(const QString& fileName, const PaperLayout& paper,
   doc->setRenderHint(Poppler::Document::TextAntialiasing);
   Bytes = std::move(bytes);
   Doc = std::move(doc);
-  return true;
+  return {};
 }
 
 int PreviewDocument::PageCount() const { return Doc ? Doc->numPages() : 0; }

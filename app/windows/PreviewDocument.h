@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
-#include <functional>
 #include <memory>
 
 #include "platform/devices/PdfDevice.h"
@@ -25,11 +24,10 @@ class PreviewDocument {
   PreviewDocument(const PreviewDocument&) = delete;
   PreviewDocument& operator=(const PreviewDocument&) = delete;
 
-  // Lays out the named report on the paper given. A refusal goes to showMessage, as Process shows
-  // it; an error of the file or the device is thrown. False, with the document left as it was,
-  // when nothing was laid out.
-  bool Lay(const QString& fileName, const PaperLayout& paper,
-           const std::function<void(const QString&)>& showMessage);
+  // Lays out the named report on the paper given, and says how the run ended, as Process would.
+  // Unless it printed, the document is left as it was. A document that cannot be read back is
+  // thrown as an error.
+  TReportProcessor::RunResult Lay(const QString& fileName, const PaperLayout& paper);
 
   int PageCount() const;
   // In points.

@@ -149,17 +149,18 @@ TPreviewForm::~TPreviewForm() {
   if (PreviewForm == this) PreviewForm = nullptr;
 }
 
-void TPreviewForm::ShowReport(const QString& fileName, const PaperLayout& paper) {
-  bool laid = false;
+TReportProcessor::RunResult TPreviewForm::ShowReport(const QString& fileName,
+                                                     const PaperLayout& paper) {
+  TReportProcessor::RunResult result;
   try {
-    laid = Doc.Lay(fileName, paper, [](const QString& text) { Application()->ShowMessage(text); });
+    result = Doc.Lay(fileName, paper);
   } catch (...) {
     hide();
     throw;
   }
-  if (!laid) {
+  if (result.End != TReportProcessor::RunEnd::Printed) {
     hide();
-    return;
+    return result;
   }
   ReportFile = fileName;
   setWindowTitle(QStringLiteral("Preview - ") + QFileInfo(fileName).fileName());
@@ -177,6 +178,7 @@ void TPreviewForm::ShowReport(const QString& fileName, const PaperLayout& paper)
   activateWindow();
   PageArea->setFocus(Qt::OtherFocusReason);
   ShowPage();
+  return result;
 }
 
 void TPreviewForm::GoToPage(int index) {

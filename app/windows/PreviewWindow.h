@@ -20,9 +20,9 @@ class TPreviewForm : public QWidget {
   explicit TPreviewForm(QWidget* parent = nullptr);
   ~TPreviewForm() override;
 
-  // Lays out the report and shows its first page. A refused report gets Process's message and no
-  // window; an error of the file is thrown for the error box.
-  void ShowReport(const QString& fileName, const PaperLayout& paper);
+  // Lays out the report and shows its first page. Unless the run printed, the window goes and
+  // the result is for the caller to show as Process would.
+  TReportProcessor::RunResult ShowReport(const QString& fileName, const PaperLayout& paper);
 
   // What Print... does: the processing run on the report shown, through the print dialog.
   std::function<void(const QString&)> PrintReport;

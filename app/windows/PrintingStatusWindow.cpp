@@ -9,9 +9,8 @@
 #include <QThread>
 #include <QWindow>
 
-#include "app/JobCancel.h"
+#include "app/MainWindow.h"
 #include "app/windows/FramePlacement.h"
-#include "platform/Printer.h"
 
 TPrintingStatusForm::TPrintingStatusForm(QWidget* mainWindow)
     : QWidget(nullptr,
@@ -91,13 +90,10 @@ void PrintingProgress::EnableMainWindow() {
 // the job, and the job's end hides the window.
 void TPrintingStatusForm::closeEvent(QCloseEvent* event) {
   event->ignore();
-  if (Printer()->Printing()) JobCancel::Request();
+  if (Form1) Form1->CancelJob();
 }
 
 void TPrintingStatusForm::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && Printer()->Printing()) {
-    JobCancel::Request();
-    return;
-  }
+  if (event->key() == Qt::Key_Escape && Form1 && Form1->CancelJob()) return;
   QWidget::keyPressEvent(event);
 }

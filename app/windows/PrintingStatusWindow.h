@@ -30,7 +30,7 @@ class TPrintingStatusForm : public QWidget {
 inline TPrintingStatusForm* PrintingStatusForm = nullptr;
 
 // What a print job shows while it runs: the page in the status window, the main window disabled.
-class PrintingProgress : public CustomPrinters::PrintJobWindows {
+class PrintingProgress : public CustomPrinters::ProgressDisplay {
  public:
   explicit PrintingProgress(QWidget* mainWindow) : MainWindow(mainWindow) {}
   void SetStatusText(const std::string& text) override;

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <iterator>
 
-#include "platform/Errors.h"
 #include "platform/Hex.h"
 
 namespace {
@@ -28,16 +27,6 @@ RecorderDevice::RecorderDevice(std::ostream& out, int32_t pageWidth, int32_t pag
 RecorderDevice::RecorderDevice(std::ostream& out, std::unique_ptr<PrintDevice> metricsFrom)
     : Out(out), MetricsFrom(std::move(metricsFrom)) {}
 
-void RecorderDevice::FailAtCall(int n) {
-  FailAt = n;
-  Calls = 0;
-}
-
-void RecorderDevice::CountCall() {
-  ++Calls;
-  if (FailAt > 0 && Calls == FailAt) throw EPrinter("Printer error");
-}
-
 int32_t RecorderDevice::PageWidth() const { return MetricsFrom ? MetricsFrom->PageWidth() : Width; }
 
 int32_t RecorderDevice::PageHeight() const {
@@ -45,7 +34,6 @@ int32_t RecorderDevice::PageHeight() const {
 }
 
 void RecorderDevice::BeginDoc(const std::string& title) {
-  CountCall();
   Page = 1;
   Out << "job " << Quote(title) << ' ' << N(PageWidth()) << ' ' << N(PageHeight()) << '\n';
   for (int size : {7, 10, 12}) {
@@ -57,15 +45,9 @@ void RecorderDevice::BeginDoc(const std::string& title) {
   }
 }
 
-void RecorderDevice::NewPage() {
-  CountCall();
-  Out << "page " << N(++Page) << '\n';
-}
+void RecorderDevice::NewPage() { Out << "page " << N(++Page) << '\n'; }
 
-void RecorderDevice::EndDoc() {
-  CountCall();
-  Out << "end\n";
-}
+void RecorderDevice::EndDoc() { Out << "end\n"; }
 
 void RecorderDevice::AbortDoc() noexcept {}
 
@@ -90,7 +72,6 @@ FontMetrics RecorderDevice::Metrics(const FontSpec& font) {
 
 void RecorderDevice::TextOut(const FontSpec& font, const FontMetrics&, int32_t x, int32_t y,
                              std::string_view bytes) {
-  CountCall();
   // One write per line: the trace of a long report is millions of lines.
   Line.assign("text ");
   AppendNumber(Line, x);

@@ -30,10 +30,6 @@ class RecorderDevice : public PrintDevice {
   // Page size and metrics come from metricsFrom, which is never asked to draw.
   RecorderDevice(std::ostream& out, std::unique_ptr<PrintDevice> metricsFrom);
 
-  // The nth surface call from now (BeginDoc, NewPage, TextOut and EndDoc counted together, from
-  // 1) raises EPrinter("Printer error") and writes nothing. 0 switches the fault off.
-  void FailAtCall(int n);
-
   int32_t PageWidth() const override;
   int32_t PageHeight() const override;
   void BeginDoc(const std::string& title) override;
@@ -54,7 +50,6 @@ class RecorderDevice : public PrintDevice {
   static void AppendNumber(std::string& to, int32_t value);
   static void AppendQuoted(std::string& to, std::string_view bytes);
   std::string Line;
-  void CountCall();
 
   std::ostream& Out;
   int32_t Width = 0;
@@ -62,6 +57,4 @@ class RecorderDevice : public PrintDevice {
   std::map<int, FixedSize> Sizes;
   std::unique_ptr<PrintDevice> MetricsFrom;
   int32_t Page = 0;
-  int Calls = 0;
-  int FailAt = 0;
 };

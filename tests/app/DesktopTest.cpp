@@ -22,6 +22,7 @@
 #include "app/windows/SimpleHelpFrame.h"
 #include "platform/Printer.h"
 #include "tests/support/ProgramWindows.h"
+#include "tests/support/TestDevices.h"
 
 namespace {
 
@@ -307,6 +308,59 @@ TEST_F(DesktopTest, ClosingThePrintingWindowCancelsTheJob) {
   const QString next = PrintToFile(Dir.filePath("next.pdf"));
   Main->BitBtn1->click();
   EXPECT_TRUE(QFile::exists(next));
+}
+
+// The moments a job can be cancelled at from the printing window, and what each must leave
+// behind: nothing, or the whole document.
+TEST_F(DesktopTest, CancelMomentsLeaveNothingOrTheWholeDocument) {
+  OpenWindows();
+  Main->show();
+  // Surface calls: BeginDoc 1, "a" 2, "b" 3 (the first break is passed over), NewPage 4 and its
+  // pause, "c" 5 (the last page's last text), EndDoc 6.
+  const QString report = Dir.filePath("short.txt");
+  {
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<STARTREP>a\r\n<P>b\r\n<P>c\r\n");
+  }
+  Main->SetReportFile(report);
+  const auto closeBox = [this] { EXPECT_FALSE(SendClose(Status.get())); };
+  const auto escape = [this] { QTest::keyClick(Status.get(), Qt::Key_Escape); };
+  struct Case {
+    const char* name;
+    int afterCall;  // 0: at the page pause
+    std::function<void()> cancel;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"after BeginDoc", 1, closeBox, false},
+      {"on the first page", 2, escape, false},
+      {"in the page pause", 0, closeBox, false},
+      {"on the last page, just before EndDoc", 5, escape, false},
+      {"after EndDoc", 6, closeBox, true},
+  };
+  const auto realDevice = Main->DeviceForPrinter;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = PrintToFile(Dir.filePath(QString("%1.pdf").arg(c.name)));
+    Main->DeviceForPrinter = [&](const QPrinter& printer) -> std::unique_ptr<PrintDevice> {
+      auto device = std::make_unique<zvtest::FaultyDevice>(realDevice(printer));
+      if (c.afterCall > 0) device->AfterCall(c.afterCall, c.cancel);
+      return device;
+    };
+    OnPause = c.afterCall == 0 ? c.cancel : std::function<void()>();
+    Main->BitBtn1->click();
+    EXPECT_TRUE(Dialogs->Messages.empty()) << "a cancel is no error";
+    EXPECT_FALSE(Printer()->Printing());
+    EXPECT_TRUE(Main->isEnabled());
+    EXPECT_FALSE(Status->isVisible());
+    if (c.whole)
+      EXPECT_EQ(PdfText(pdf), "ab c");
+    else
+      EXPECT_FALSE(QFile::exists(pdf));
+  }
+  EXPECT_EQ(QDir(Dir.path()).entryList({".*.pdf*"}, QDir::Files | QDir::Hidden), QStringList())
+      << "no temporary file left behind";
 }
 
 TEST_F(DesktopTest, MainWindowCloseBoxDoesNothingDuringAJob) {

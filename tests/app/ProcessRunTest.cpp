@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
 #include "engine/CustomPrinters.h"
+#include "platform/Errors.h"
 #include "platform/Printer.h"
 #include "platform/devices/RecorderDevice.h"
 #include "platform/shell/IniFile.h"
@@ -132,6 +134,37 @@ TEST_F(ProcessRunTest, RefusedRunsShowTheirMessageAndPrintNothing) {
     EXPECT_EQ(Dialogs->Messages[0].Kind, c.icon);
     EXPECT_EQ(Dialogs->PrintDialogs, 0);
     EXPECT_TRUE(Main->isEnabled());
+  }
+  EXPECT_TRUE(trace.str().empty());
+}
+
+// An output refused or failing before the job begins: the error box, with the output's own
+// reason, and nothing printed.
+TEST_F(ProcessRunTest, OutputRefusedOrFailingShowsTheErrorBox) {
+  Main->InputFilename->setText(WriteReport("<STARTREP>text\r\n"));
+  struct Case {
+    const char* name;
+    std::function<void()> raise;
+    QString message;
+  };
+  const Case cases[] = {
+      {"refused", [] { throw EOutputRefused("The output is the report itself"); },
+       "The output is the report itself."},
+      {"failing", [] { throw EPrinter("Printer office not found"); }, "Printer office not found."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialogs->Messages.clear();
+    Main->DeviceForPrinter = [&c](const QPrinter&) -> std::unique_ptr<PrintDevice> {
+      c.raise();
+      return nullptr;
+    };
+    Main->BitBtn1->click();
+    ASSERT_EQ(Dialogs->Messages.size(), 1u);
+    EXPECT_EQ(Dialogs->Messages[0].Text, c.message);
+    EXPECT_EQ(Dialogs->Messages[0].Kind, DialogSeam::Icon::Error);
+    EXPECT_TRUE(Main->isEnabled());
+    EXPECT_FALSE(Status->isVisible());
   }
   EXPECT_TRUE(trace.str().empty());
 }

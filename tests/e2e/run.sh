@@ -474,6 +474,29 @@ case_signal_during_job() {
   no_job_holding "$before" "$mark" || die "the job of a program ended by a signal reached the queue"
 }
 
+# SIGTERM while the renderer prints to a queue: it ends by that signal, no job reaches the queue
+# and its temporary PDF is gone.
+case_renderer_signal_to_queue() {
+  local report=$SCRATCH/long.txt mark before spool=$SCRATCH/tmp progress=$SCRATCH/progress pid status _
+  mark=$(token rsignal)
+  make_report "$report" 1000 "$mark"
+  mkdir -p "$spool"
+  before=$(last_job_id)
+  TMPDIR=$spool "$RENDER" -P "$ZV_QUEUE" "$report" 2>"$progress" &
+  pid=$!
+  for _ in $(seq 1 300); do
+    grep -q 'Printing Page 3\.\.\.' "$progress" && break
+    sleep 0.1
+  done
+  grep -q 'Printing Page 3\.\.\.' "$progress" || { kill "$pid"; die "the renderer showed no progress"; }
+  kill -TERM "$pid"
+  wait "$pid"
+  status=$?
+  [ "$status" = 143 ] || die "the renderer ended with status $status, not by SIGTERM"
+  [ -z "$(ls -A "$spool")" ] || die "the job left files behind: $(ls -A "$spool")"
+  no_job_holding "$before" "$mark" || die "the job of a renderer ended by a signal reached the queue"
+}
+
 # Waits until the preview's bar (its top strip, read apart from the page below it) shows the text
 # $2; keeps the window's picture as $3.
 preview_reads() {
@@ -524,7 +547,8 @@ case_preview_print() {
 
 ALL_CASES=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   renderer_to_queue installed_from_menu file_argument print_to_file cups_stopped frame_centring
-  minimised_close close_box_during_job cancel_by_closing signal_during_job preview_print)
+  minimised_close close_box_during_job cancel_by_closing signal_during_job renderer_signal_to_queue
+  preview_print)
 NEEDS_DISPLAY=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   installed_from_menu file_argument print_to_file cups_stopped frame_centring minimised_close
   close_box_during_job cancel_by_closing signal_during_job preview_print)

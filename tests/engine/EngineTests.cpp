@@ -34,13 +34,13 @@ TEST_F(EngineTest, BeginPrintJobSetsUpJobFontsAndWindows) {
   Lines expected = {"job \"Quorvel Printer System\" 4800 6500"};
   expected.insert(expected.end(), FontLines.begin(), FontLines.end());
   EXPECT_TRUE(SameLines(Trace(), expected));
-  EXPECT_EQ(PenX, 0);
-  EXPECT_EQ(PenY, 0);
-  EXPECT_EQ(PrintableWidth, 4800);
-  EXPECT_EQ(PrintableHeight, 6500);
-  EXPECT_EQ(LayoutScale, 2.5);
-  EXPECT_EQ(PageNumber, 1);
-  EXPECT_EQ(TabStops[0], 35) << "column unit is the 7-point blank";
+  EXPECT_EQ(State().PenX, 0);
+  EXPECT_EQ(State().PenY, 0);
+  EXPECT_EQ(State().PrintableWidth, 4800);
+  EXPECT_EQ(State().PrintableHeight, 6500);
+  EXPECT_EQ(State().LayoutScale, 2.5);
+  EXPECT_EQ(State().PageNumber, 1);
+  EXPECT_EQ(State().TabStops[0], 35) << "column unit is the 7-point blank";
   const TPrinter& printer = *Printer();
   EXPECT_EQ(printer.Canvas.Font.Name, "Courier New");
   EXPECT_EQ(printer.Canvas.Font.Size, 10);
@@ -53,7 +53,7 @@ TEST_F(EngineTest, BeginPrintJobSetsUpJobFontsAndWindows) {
 TEST_F(EngineTest, LayoutScaleIsFloatingPointDivision) {
   UseRecorder(4800, 6630);
   BeginPrintJob();
-  EXPECT_DOUBLE_EQ(LayoutScale, 6630 / 2600.0);
+  EXPECT_DOUBLE_EQ(State().LayoutScale, 6630 / 2600.0);
 }
 
 TEST_F(EngineTest, PagesUpdateTheStatusAndPauseAndTheEndRestoresTheWindows) {
@@ -109,15 +109,15 @@ TEST_F(EngineTest, StartNewPageReturnsToTheMarginsOfThatMoment) {
   SetLeftMargin(200);
   SetTopMargin(300);
   StartNewPage();
-  EXPECT_EQ(PenX, 200);
-  EXPECT_EQ(PenY, 300);
-  EXPECT_EQ(LineMaxHeight, 0);
-  EXPECT_EQ(TabStopIndex, 0);
-  EXPECT_EQ(PageNumber, 2);
+  EXPECT_EQ(State().PenX, 200);
+  EXPECT_EQ(State().PenY, 300);
+  EXPECT_EQ(State().LineMaxHeight, 0);
+  EXPECT_EQ(State().TabStopIndex, 0);
+  EXPECT_EQ(State().PageNumber, 2);
 }
 
 TEST_F(EngineTest, RunsWithoutWindows) {
-  SetPrintJobWindows(nullptr);
+  SetProgressDisplay(nullptr);
   BeginJobAsRun();
   PrintText("a\fb");
   EndPrintJob();
@@ -127,7 +127,7 @@ TEST_F(EngineTest, RunsWithoutWindows) {
 }
 
 TEST_F(EngineTest, BeginDocFailingLeavesTheWindowsAlone) {
-  Recorder().FailAtCall(1);
+  Device().FailAtCall(1);
   try {
     BeginPrintJob();
     FAIL() << "BeginPrintJob did not raise";
@@ -153,7 +153,7 @@ TEST_F(EngineTest, SurfaceErrorsReachTheCaller) {
   EXPECT_THROW(AverageCharWidth(), EPrinter);
 
   BeginJobAsRun();
-  Recorder().FailAtCall(2);
+  Device().FailAtCall(2);
   PrintText("a");
   EXPECT_THROW(PrintText("b"), EPrinter);
 }
@@ -173,7 +173,7 @@ TEST_F(EngineTest, AbortPrintJobDropsTheDocumentAndRestoresTheWindows) {
 
 TEST_F(EngineTest, EndDocFailingStillLetsTheWindowsBeRestored) {
   BeginJobAsRun();
-  Recorder().FailAtCall(1);
+  Device().FailAtCall(1);
   EXPECT_THROW(EndPrintJob(), EPrinter);
   EXPECT_FALSE(Printer()->Printing());
   Windows.Calls.clear();
@@ -194,15 +194,15 @@ TEST_F(EngineTest, SecondJobKeepsMarginsAndFlagsButNotFontsStopsOrOffset) {
   EndPrintJob();
 
   BeginPrintJob();
-  EXPECT_EQ(LeftMargin, 200);
-  EXPECT_EQ(TopMargin, 100);
-  EXPECT_TRUE(BoxDrawingActive);
-  EXPECT_TRUE(UnderlineActive);
-  EXPECT_EQ(BaselineOffset, 0);
-  EXPECT_EQ(TabStopCount, 0);
-  EXPECT_EQ(PageNumber, 1);
-  EXPECT_EQ(PenX, 0);
-  EXPECT_EQ(PenY, 0);
+  EXPECT_EQ(State().LeftMargin, 200);
+  EXPECT_EQ(State().TopMargin, 100);
+  EXPECT_TRUE(State().BoxDrawingActive);
+  EXPECT_TRUE(State().UnderlineActive);
+  EXPECT_EQ(State().BaselineOffset, 0);
+  EXPECT_EQ(State().TabStopCount, 0);
+  EXPECT_EQ(State().PageNumber, 1);
+  EXPECT_EQ(State().PenX, 0);
+  EXPECT_EQ(State().PenY, 0);
   EXPECT_EQ(Printer()->Canvas.Font.Size, 10);
   EXPECT_EQ(StyleOf(Printer()->Canvas.Font), "regular")
       << "the flag survives, the font's underline not";
@@ -218,6 +218,63 @@ TEST_F(EngineTest, SecondJobKeepsMarginsAndFlagsButNotFontsStopsOrOffset) {
                           "text 250 0 10 regular \" \"", "text 300 0 10 regular \"x\"", "end"}));
   const Lines trace = Trace();
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "job \"Quorvel Printer System\" 4800 6500"), 2);
+}
+
+// A session inside the open one lays out as that one's next job would, on its own device and
+// hooks, and leaves that one's state, device and hooks as they were.
+TEST_F(EngineTest, SessionInsideLaysOutAsTheNextJobAndGivesEverythingBack) {
+  BeginJobAsRun();
+  SetLeftMargin(200);
+  BoxDrawingOn();
+  EndPrintJob();
+  const size_t windowCalls = Windows.Calls.size();
+  const Lines before = Trace();
+
+  std::ostringstream innerTrace;
+  {
+    PrintSession inner(PrintSession::Quiet(), PrintSession::Inside{});
+    EXPECT_TRUE(inner.State().BoxDrawingActive);
+    EXPECT_EQ(inner.State().LeftMargin, 200);
+    EXPECT_EQ(inner.State().Display, nullptr);
+    inner.UseDevice(
+        std::make_unique<RecorderDevice>(innerTrace, DefaultPageWidth, DefaultPageHeight));
+    BeginPrintJob();
+    PrintText("F");
+    StartNewPage();
+    BoxDrawingOff();
+    SetLeftMargin(300);
+    EndPrintJob();
+  }
+  const Lines inside = zvtest::SplitLines(innerTrace.str());
+  EXPECT_NE(std::find(inside.begin(), inside.end(), "text 0 0 10 regular \"+\""), inside.end())
+      << innerTrace.str();
+  EXPECT_EQ(Windows.Calls.size(), windowCalls) << "the inside session shows no progress";
+  EXPECT_EQ(Sleeps, (std::vector<uint32_t>{})) << "nor does it pause";
+  EXPECT_TRUE(SameLines(Trace(), before));
+
+  // The outer session's next job: its state, its recorder, its display and its pause.
+  EXPECT_TRUE(State().BoxDrawingActive);
+  EXPECT_EQ(State().LeftMargin, 200);
+  BeginPrintJob();
+  PrintText("F");
+  StartNewPage();
+  EXPECT_TRUE(Session().Cancel()) << "the outer session's cancel flag is the one watched";
+  EXPECT_THROW(EndPrintJob(), EAbort);
+  AbortPrintJob();
+  const Lines after = Trace();
+  EXPECT_NE(std::find(after.begin() + before.size(), after.end(), "text 0 0 10 regular \"+\""),
+            after.end());
+  EXPECT_EQ(Sleeps, (std::vector<uint32_t>{500}));
+  EXPECT_EQ(Windows.Calls.back(), "status Printing Page");
+
+  // Not while a job is open: the job goes on untouched.
+  UseRecorder(DefaultPageWidth, DefaultPageHeight);
+  BeginJobAsRun();
+  EXPECT_THROW(PrintSession(PrintSession::Quiet(), PrintSession::Inside{}), EPrinter);
+  PrintText("x");
+  EndPrintJob();
+  EXPECT_EQ(Drawn().back(), "end");
+  EXPECT_EQ(Drawn().size(), 2u);
 }
 
 // --- Vertical advances ---
@@ -237,15 +294,15 @@ TEST_P(AdvanceLinesTest, RoundsTheExtendedProductHalfToEven) {
   const AdvanceCase& c = GetParam();
   UseRecorder(4800, c.PageHeight);
   BeginJobAsRun();
-  PenX = 700;
-  LineMaxHeight = 95;
-  TabStopIndex = 2;
-  const int32_t before = PenY;
+  State().PenX = 700;
+  State().LineMaxHeight = 95;
+  State().TabStopIndex = 2;
+  const int32_t before = State().PenY;
   AdvanceLines(c.Count, c.Height);
-  EXPECT_EQ(PenY - before, c.Expected);
-  EXPECT_EQ(PenX, 50);
-  EXPECT_EQ(LineMaxHeight, 0);
-  EXPECT_EQ(TabStopIndex, 0);
+  EXPECT_EQ(State().PenY - before, c.Expected);
+  EXPECT_EQ(State().PenX, 50);
+  EXPECT_EQ(State().LineMaxHeight, 0);
+  EXPECT_EQ(State().TabStopIndex, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EngineTest, AdvanceBelowThePageStartsNoPage) {
   BeginJobAsRun();
   AdvanceLines(100, 36);
-  EXPECT_GT(PenY, PrintableHeight);
+  EXPECT_GT(State().PenY, State().PrintableHeight);
   EndPrintJob();
   EXPECT_TRUE(SameLines(Drawn(), {"end"}));
 }
@@ -274,7 +331,7 @@ TEST_F(EngineTest, AdvanceBelowThePageStartsNoPage) {
 TEST_F(EngineTest, HugeAdvanceStopsAtTheLargestPositionInsteadOfWrapping) {
   BeginJobAsRun();
   AdvanceLines(std::numeric_limits<int32_t>::max(), 36);
-  EXPECT_EQ(PenY, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(State().PenY, std::numeric_limits<int32_t>::max());
   PrintText("a");
   EXPECT_TRUE(SameLines(Drawn(), {"page 2", "text 50 50 7 regular \"a\""}));
 }
@@ -282,7 +339,7 @@ TEST_F(EngineTest, HugeAdvanceStopsAtTheLargestPositionInsteadOfWrapping) {
 TEST_F(EngineTest, HugeUpwardAdvanceDrawsAtTheSmallestPositionInsteadOfWrapping) {
   BeginJobAsRun();
   AdvanceLines(std::numeric_limits<int32_t>::min(), 36);
-  EXPECT_EQ(PenY, std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(State().PenY, std::numeric_limits<int32_t>::min());
   RaiseBaseline();
   PrintText("a");
   SetBold();
@@ -298,15 +355,15 @@ TEST_F(EngineTest, MarginsPlaceThePenOnlyWhenItIsAtZero) {
   BeginPrintJob();
   SetLeftMargin(50);
   SetTopMargin(50);
-  EXPECT_EQ(PenX, 50);
-  EXPECT_EQ(PenY, 50);
+  EXPECT_EQ(State().PenX, 50);
+  EXPECT_EQ(State().PenY, 50);
   PrintText("ab");
   SetLeftMargin(200);
   SetTopMargin(300);
-  EXPECT_EQ(PenX, 150);
-  EXPECT_EQ(PenY, 50);
+  EXPECT_EQ(State().PenX, 150);
+  EXPECT_EQ(State().PenY, 50);
   NewLine();
-  EXPECT_EQ(PenX, 200);
+  EXPECT_EQ(State().PenX, 200);
 }
 
 TEST_F(EngineTest, SettersWorkWithoutAJob) {
@@ -316,8 +373,8 @@ TEST_F(EngineTest, SettersWorkWithoutAJob) {
   BoxDrawingOff();
   SetBold();
   UnderlineOn();
-  EXPECT_EQ(LeftMargin, 50);
-  EXPECT_FALSE(BoxDrawingActive);
+  EXPECT_EQ(State().LeftMargin, 50);
+  EXPECT_FALSE(State().BoxDrawingActive);
   EXPECT_TRUE(Trace().empty());
 }
 
@@ -371,8 +428,8 @@ TEST_F(EngineTest, EmptyTextLeavesThePen) {
   BeginJobAsRun();
   PrintText("ab");
   PrintText("");
-  EXPECT_EQ(PenX, 120);
-  EXPECT_EQ(PenY, 50);
+  EXPECT_EQ(State().PenX, 120);
+  EXPECT_EQ(State().PenY, 50);
 }
 
 struct WrapCase {
@@ -432,13 +489,13 @@ TEST_F(EngineTest, WrappedRunLeavesThePenAfterItsLastPiece) {
   UseRecorder(155, 6500);
   BeginJobAsRun();
   PrintText("abcde");
-  EXPECT_EQ(PenX, 120);
-  EXPECT_EQ(PenY, 140);
+  EXPECT_EQ(State().PenX, 120);
+  EXPECT_EQ(State().PenY, 140);
 }
 
 struct PageFullCase {
   const char* Name;
-  std::function<void()> Setup;
+  std::function<void(EngineState&)> Setup;
   Lines Expected;
 };
 void PrintTo(const PageFullCase& c, std::ostream* os) { *os << c.Name; }
@@ -447,7 +504,7 @@ class PageFullTest : public EngineTest, public ::testing::WithParamInterface<Pag
 
 TEST_P(PageFullTest, StartsAPageOnlyWhenThePieceWouldCrossTheBottom) {
   BeginJobAsRun();
-  GetParam().Setup();
+  GetParam().Setup(State());
   PrintText("a");
   EXPECT_TRUE(SameLines(Drawn(), GetParam().Expected));
 }
@@ -455,42 +512,44 @@ TEST_P(PageFullTest, StartsAPageOnlyWhenThePieceWouldCrossTheBottom) {
 // 7-point cells are 65 high; the page 6500.
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageFullTest,
-    ::testing::Values(
-        PageFullCase{
-            "BottomExactlyAtTheEdge", [] { PenY = 6435; }, {"text 50 6435 7 regular \"a\""}},
-        PageFullCase{"OneUnitBelow", [] { PenY = 6436; }, {"page 2", "text 50 50 7 regular \"a\""}},
-        PageFullCase{"BaselineOffsetTakesNoPart",
-                     [] {
-                       PenY = 6435;
-                       LowerBaseline();
-                     },
-                     {"text 50 6445 7 regular \"a\""}},
-        PageFullCase{"BoxDrawingBottomExactlyAtTheEdge",
-                     [] {
-                       PenY = 6435;
-                       BoxDrawingOn();
-                     },
-                     {"text 50 6435 7 regular \"a\""}},
-        PageFullCase{"BoxDrawingOneUnitBelow",
-                     [] {
-                       PenY = 6436;
-                       BoxDrawingOn();
-                     },
-                     {"page 2", "text 50 50 7 regular \"a\""}},
-        // A 12-point blank raised the line; the shift it gave stays on the new page.
-        PageFullCase{"ShiftCarriedOntoTheNewPage",
-                     [] {
-                       PenY = 6440;
-                       SetLargeFont();
-                       PrintText(" ");
-                       SetSmallFont();
-                     },
-                     {"page 2", "text 50 98 7 regular \"a\""}}),
+    ::testing::Values(PageFullCase{"BottomExactlyAtTheEdge",
+                                   [](EngineState& s) { s.PenY = 6435; },
+                                   {"text 50 6435 7 regular \"a\""}},
+                      PageFullCase{"OneUnitBelow",
+                                   [](EngineState& s) { s.PenY = 6436; },
+                                   {"page 2", "text 50 50 7 regular \"a\""}},
+                      PageFullCase{"BaselineOffsetTakesNoPart",
+                                   [](EngineState& s) {
+                                     s.PenY = 6435;
+                                     LowerBaseline();
+                                   },
+                                   {"text 50 6445 7 regular \"a\""}},
+                      PageFullCase{"BoxDrawingBottomExactlyAtTheEdge",
+                                   [](EngineState& s) {
+                                     s.PenY = 6435;
+                                     BoxDrawingOn();
+                                   },
+                                   {"text 50 6435 7 regular \"a\""}},
+                      PageFullCase{"BoxDrawingOneUnitBelow",
+                                   [](EngineState& s) {
+                                     s.PenY = 6436;
+                                     BoxDrawingOn();
+                                   },
+                                   {"page 2", "text 50 50 7 regular \"a\""}},
+                      // A 12-point blank raised the line; the shift it gave stays on the new page.
+                      PageFullCase{"ShiftCarriedOntoTheNewPage",
+                                   [](EngineState& s) {
+                                     s.PenY = 6440;
+                                     SetLargeFont();
+                                     PrintText(" ");
+                                     SetSmallFont();
+                                   },
+                                   {"page 2", "text 50 98 7 regular \"a\""}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct ActionCase {
   const char* Name;
-  std::function<void()> Act;
+  std::function<void(EngineState&)> Act;
   Lines Expected;
 };
 void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.Name; }
@@ -500,14 +559,14 @@ class AlignmentAndStyleTest : public EngineTest,
 
 TEST_P(AlignmentAndStyleTest, Draws) {
   BeginJobAsRun();
-  GetParam().Act();
+  GetParam().Act(State());
   EXPECT_TRUE(SameLines(Drawn(), GetParam().Expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AlignmentAndStyleTest,
     ::testing::Values(ActionCase{"SmallAfterLargeSitsOnItsBottom",
-                                 [] {
+                                 [](EngineState&) {
                                    SetLargeFont();
                                    PrintText("A");
                                    SetSmallFont();
@@ -515,7 +574,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  {"text 50 50 12 regular \"A\"", "text 110 98 7 regular \"b\""}},
                       ActionCase{"LargeAfterSmallDoesNotMoveIt",
-                                 [] {
+                                 [](EngineState&) {
                                    PrintText("a");
                                    SetLargeFont();
                                    PrintText("B");
@@ -525,7 +584,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"text 50 50 7 regular \"a\"", "text 85 50 12 regular \"B\"",
                                   "text 145 98 7 regular \"c\""}},
                       ActionCase{"BlankIsNeverShifted",
-                                 [] {
+                                 [](EngineState&) {
                                    SetLargeFont();
                                    PrintText("A");
                                    SetSmallFont();
@@ -535,7 +594,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"text 50 50 12 regular \"A\"", "text 110 50 7 underline \" \"",
                                   "text 145 98 7 underline \"b\""}},
                       ActionCase{"BlankRaisesTheLine",
-                                 [] {
+                                 [](EngineState&) {
                                    SetLargeFont();
                                    PrintText(" ");
                                    SetSmallFont();
@@ -543,7 +602,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  {"text 110 98 7 regular \"a\""}},
                       ActionCase{"NewLineForgetsTheTallest",
-                                 [] {
+                                 [](EngineState&) {
                                    SetLargeFont();
                                    PrintText("A");
                                    SetSmallFont();
@@ -551,7 +610,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  {"text 50 50 12 regular \"A\"", "text 50 140 7 regular \"b\""}},
                       ActionCase{"RaisedBaselineSparesBlanks",
-                                 [] {
+                                 [](EngineState&) {
                                    RaiseBaseline();
                                    UnderlineOn();
                                    PrintText("a b");
@@ -559,13 +618,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"text 50 40 7 underline \"a\"", "text 85 50 7 underline \" \"",
                                   "text 120 40 7 underline \"b\""}},
                       ActionCase{"LoweredBaseline",
-                                 [] {
+                                 [](EngineState&) {
                                    LowerBaseline();
                                    PrintText("a");
                                  },
                                  {"text 50 60 7 regular \"a\""}},
                       ActionCase{"BoldAfterUnderlineDropsTheUnderlineButBlanksAreStillDrawn",
-                                 [] {
+                                 [](EngineState&) {
                                    UnderlineOn();
                                    SetBold();
                                    PrintText("a b");
@@ -576,7 +635,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "text 120 50 7 bold \"b\"", "text 190 50 7 bold \"c\""}},
                       ActionCase{
                           "BoldThenUnderline",
-                          [] {
+                          [](EngineState&) {
                             SetBold();
                             UnderlineOn();
                             PrintText("a b");
@@ -584,7 +643,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {"text 50 50 7 bold+underline \"a\"", "text 85 50 7 bold+underline \" \"",
                            "text 120 50 7 bold+underline \"b\""}},
                       ActionCase{"LargeKeepsTheStyleNormalResetsIt",
-                                 [] {
+                                 [](EngineState&) {
                                    SetBold();
                                    SetLargeFont();
                                    PrintText("A");
@@ -593,12 +652,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  {"text 50 50 12 bold \"A\"", "text 110 68 10 regular \"b\""}},
                       ActionCase{"BoxDrawingWrapsCharacterByCharacterKeepingTheShift",
-                                 [] {
+                                 [](EngineState& s) {
                                    SetLargeFont();
                                    PrintText(" ");
                                    SetSmallFont();
                                    BoxDrawingOn();
-                                   PrintableWidth = 214;
+                                   s.PrintableWidth = 214;
                                    PrintText("abc");
                                  },
                                  {"text 110 98 7 regular \"a\"", "text 145 98 7 regular \"b\"",
@@ -664,8 +723,8 @@ TEST_P(FontOperationsTest, ChangeFontAndAttributesWithoutADevice) {
   const TFont& font = Printer()->Canvas.Font;
   EXPECT_EQ(font.Size, c.ExpectedSize);
   EXPECT_EQ(StyleOf(font), c.ExpectedStyle);
-  EXPECT_EQ(UnderlineActive, c.ExpectedUnderlineActive);
-  EXPECT_EQ(BaselineOffset, c.ExpectedBaselineOffset);
+  EXPECT_EQ(State().UnderlineActive, c.ExpectedUnderlineActive);
+  EXPECT_EQ(State().BaselineOffset, c.ExpectedBaselineOffset);
 }
 
 void UnderlineTheFontOnly() { Printer()->Canvas.Font.Style = fsUnderline; }
@@ -722,10 +781,10 @@ TEST_P(TabCharacterTest, MovesToTheNextMultipleOfEightAverageWidths) {
   BeginPrintJob();
   SetLeftMargin(10);
   SetTopMargin(50);
-  PenX = GetParam().From;
+  State().PenX = GetParam().From;
   PrintText("\t");
-  EXPECT_EQ(PenX, GetParam().ExpectedX);
-  EXPECT_EQ(PenY, GetParam().ExpectedY);
+  EXPECT_EQ(State().PenX, GetParam().ExpectedX);
+  EXPECT_EQ(State().PenY, GetParam().ExpectedY);
   EXPECT_TRUE(Drawn().empty());
 }
 
@@ -741,15 +800,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, TabCharacterTest,
 
 TEST_F(EngineTest, TabCharacterLeavesTheLineHeightAlone) {
   BeginJobAsRun();
-  PenX = 4790;
-  LineMaxHeight = 33;
+  State().PenX = 4790;
+  State().LineMaxHeight = 33;
   PrintText("\t");
-  EXPECT_EQ(PenY, 140);
-  EXPECT_EQ(LineMaxHeight, 0) << "only through the new line";
-  PenX = 100;
-  LineMaxHeight = 33;
+  EXPECT_EQ(State().PenY, 140);
+  EXPECT_EQ(State().LineMaxHeight, 0) << "only through the new line";
+  State().PenX = 100;
+  State().LineMaxHeight = 33;
   PrintText("\t");
-  EXPECT_EQ(LineMaxHeight, 33);
+  EXPECT_EQ(State().LineMaxHeight, 33);
 }
 
 TEST_F(EngineTest, TabCharacterWithAFontOfNoWidthLeavesThePen) {
@@ -757,9 +816,9 @@ TEST_F(EngineTest, TabCharacterWithAFontOfNoWidthLeavesThePen) {
   sizes[10].AveCharWidth = 0;
   UseRecorder(4800, 6500, sizes);
   BeginPrintJob();
-  PenX = 70;
+  State().PenX = 70;
   PrintText("\t");
-  EXPECT_EQ(PenX, 70);
+  EXPECT_EQ(State().PenX, 70);
 }
 
 // --- Tab stops ---
@@ -774,11 +833,11 @@ TEST_F(EngineTest, TabStopsAreColumnsOfTheSmallBlankFromTheMarginOfTheMoment) {
   AddTabStop(0);
   SetLeftMargin(100);
   AddTabStop(-2);
-  EXPECT_EQ(TabStopCount, 3);
-  EXPECT_EQ(TabStops[1], 300);
-  EXPECT_EQ(TabStops[2], 50);
-  EXPECT_EQ(TabStops[3], 50);
-  EXPECT_EQ(TabStopIndex, 0);
+  EXPECT_EQ(State().TabStopCount, 3);
+  EXPECT_EQ(State().TabStops[1], 300);
+  EXPECT_EQ(State().TabStops[2], 50);
+  EXPECT_EQ(State().TabStops[3], 50);
+  EXPECT_EQ(State().TabStopIndex, 0);
 }
 
 struct TabStopCase {
@@ -793,13 +852,13 @@ class TabStopTest : public EngineTest, public ::testing::WithParamInterface<TabS
 
 TEST_P(TabStopTest, MovesThroughTheStopsInListOrder) {
   BeginJobAsRun();
-  PenX = 77;
+  State().PenX = 77;
   ClearTabStops();
   for (int32_t column : GetParam().Columns) AddTabStop(column);
   std::vector<int32_t> positions;
   for (int i = 0; i < 4; ++i) {
     MoveToNextTabStop();
-    positions.push_back(PenX);
+    positions.push_back(State().PenX);
     if (i == 0 && GetParam().Between) GetParam().Between();
   }
   EXPECT_EQ(positions, GetParam().ExpectedX);
@@ -830,16 +889,16 @@ TEST_F(EngineTest, StopExactlyAtTheEdgeIsTaken) {
   BeginJobAsRun();
   AddTabStop(10);
   MoveToNextTabStop();
-  EXPECT_EQ(PenX, 400);
+  EXPECT_EQ(State().PenX, 400);
 }
 
 TEST_F(EngineTest, TabStopTableHoldsAtMost255Stops) {
   BeginJobAsRun();
   for (int32_t column = 0; column < 300; ++column) AddTabStop(column);
-  EXPECT_EQ(TabStopCount, MaxTabStops);
-  EXPECT_EQ(TabStops[MaxTabStops], 50 + 254 * 35) << "the first 255 are kept";
+  EXPECT_EQ(State().TabStopCount, MaxTabStops);
+  EXPECT_EQ(State().TabStops[MaxTabStops], 50 + 254 * 35) << "the first 255 are kept";
   for (int i = 0; i < 300; ++i) MoveToNextTabStop();
-  EXPECT_EQ(PenX, 50 + 135 * 35) << "the last stop within the page";
+  EXPECT_EQ(State().PenX, 50 + 135 * 35) << "the last stop within the page";
 }
 
 // --- Long runs ---

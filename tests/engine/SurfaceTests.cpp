@@ -253,11 +253,11 @@ TEST(RecorderDeviceTest, FixedMetricsPerSizeWithBoldAsRegular) {
   }
 }
 
-TEST(RecorderDeviceTest, FailAtCallCountsEverySurfaceCallAndWritesNothingForTheFailure) {
+TEST(FaultyDeviceTest, FailAtCallCountsEverySurfaceCallAndWritesNothingForTheFailure) {
   for (int failAt = 1; failAt <= 4; ++failAt) {
     SCOPED_TRACE(failAt);
     std::ostringstream out;
-    RecorderDevice device(out, 100, 200);
+    zvtest::FaultyDevice device(std::make_unique<RecorderDevice>(out, 100, 200));
     device.FailAtCall(failAt);
     const FontSpec font{"Courier New", 10, {}};
     const FontMetrics metrics = device.Metrics(font);

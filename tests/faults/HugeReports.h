@@ -14,13 +14,12 @@
 #include <string_view>
 
 #include "FaultSupport.h"
-#include "RecorderFixture.h"
+#include "RunFixture.h"
 #include "tests/support/CountingSink.h"
-#include "tests/support/ScriptedRun.h"
 
 namespace zvfault {
 
-class HugeReport : public zvtest::RecorderFixture {
+class HugeReport : public zvtest::RunFixture {
  protected:
   // Starts the report file with the marker line.
   void Begin() {
@@ -46,8 +45,8 @@ class HugeReport : public zvtest::RecorderFixture {
     std::ostream out(&Sink);
     zvtest::ScriptedRun run(File.fileName(),
                             [&out] { return std::make_unique<RecorderDevice>(out, 4800, 6500); });
-    run.BitBtn1Click();
-    EXPECT_TRUE(run.Messages.isEmpty());
+    const auto result = Process(run);
+    EXPECT_EQ(result.End, TReportProcessor::RunEnd::Printed) << result.Message.toStdString();
     EXPECT_FALSE(Printer()->Printing());
     EXPECT_EQ(Sink.LastLine, "end");
     EXPECT_EQ(DescriptorsOpenOn(File.fileName()), 0);

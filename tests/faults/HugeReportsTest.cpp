@@ -39,8 +39,8 @@ TEST_F(HugeReport, HundredThousandTabStopsKeepTheFirst255) {
   AddRepeated("<T>a", 300);
   Add("\r\n");
   Print();
-  EXPECT_EQ(CustomPrinters::TabStopCount, CustomPrinters::MaxTabStops);
-  EXPECT_EQ(CustomPrinters::TabStops[CustomPrinters::MaxTabStops], 255 * 35 + 50);
+  EXPECT_EQ(State().TabStopCount, CustomPrinters::MaxTabStops);
+  EXPECT_EQ(State().TabStops[CustomPrinters::MaxTabStops], 255 * 35 + 50);
   EXPECT_EQ(Sink.Texts, 300u);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/shell/IniFile.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/ProgramWindows.h"
+#include "tests/support/TestDevices.h"
 
 namespace {
 
@@ -142,7 +143,8 @@ TEST_F(RunFaults, PrinterRefusingInMidJobEndsCleanly) {
     Dialogs->Messages.clear();
     Trace.str({});
     Main->DeviceForPrinter = [this, failAt](const QPrinter&) {
-      auto device = std::make_unique<RecorderDevice>(Trace, 4800, 6500);
+      auto device = std::make_unique<zvtest::FaultyDevice>(
+          std::make_unique<RecorderDevice>(Trace, 4800, 6500));
       device->FailAtCall(failAt);
       return device;
     };

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "RecorderFixture.h"
 #include "ReportTestSupport.h"
+#include "RunFixture.h"
 
 namespace {
 
@@ -126,13 +126,13 @@ const ReportCase Cases[] = {
       R"(text 50 50 7 regular "e")", "end"}},
 };
 
-class Interpreter : public zvtest::RecorderFixture {
+class Interpreter : public zvtest::RunFixture {
  protected:
   Lines Run(const std::vector<std::string>& report) {
     zvtest::ScriptedRun run;
     run.FileName = Files.WriteLines(report);
-    run.BitBtn1Click();
-    EXPECT_TRUE(run.Messages.isEmpty()) << run.Messages.join('\n').toStdString();
+    const auto result = Process(run);
+    EXPECT_EQ(result.End, TReportProcessor::RunEnd::Printed) << result.Message.toStdString();
     return Drawn();
   }
   zvtest::ReportFiles Files;

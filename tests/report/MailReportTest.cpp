@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "RecorderFixture.h"
 #include "ReportTestSupport.h"
+#include "RunFixture.h"
 #include "platform/ReportDecoder.h"
 #include "platform/TextFile.h"
 
@@ -39,7 +39,7 @@ const Lines TurnFour = {
     "end",
 };
 
-class MailReports : public zvtest::RecorderFixture {};
+class MailReports : public zvtest::RunFixture {};
 
 // Each file prints as the same report converted to code page 1252 by hand, or is refused.
 TEST_F(MailReports, PrintAsTheirCodePage1252Equivalents) {
@@ -69,12 +69,13 @@ TEST_F(MailReports, PrintAsTheirCodePage1252Equivalents) {
     UseRecorder(DefaultPageWidth, DefaultPageHeight);
     zvtest::ScriptedRun run;
     run.FileName = Fixture(c.File);
-    run.BitBtn1Click();
+    const auto result = Process(run);
     if (c.Message.isEmpty()) {
-      EXPECT_TRUE(run.Messages.isEmpty()) << run.Messages.join(' ').toStdString();
+      EXPECT_EQ(result.End, TReportProcessor::RunEnd::Printed) << result.Message.toStdString();
       EXPECT_TRUE(zvtest::SameLines(Drawn(), c.Drawn));
     } else {
-      EXPECT_EQ(run.Messages, QStringList{c.Message});
+      EXPECT_EQ(result.End, TReportProcessor::RunEnd::ReportRefused);
+      EXPECT_EQ(result.Message, c.Message);
       EXPECT_EQ(run.PrintDialogsShown, 0);
       EXPECT_TRUE(Trace().empty());
     }

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "RecorderFixture.h"
 #include "ReportTestSupport.h"
+#include "RunFixture.h"
 #include "platform/Errors.h"
 
 namespace {
 
 using zvtest::Lines;
+using RunEnd = TReportProcessor::RunEnd;
 
 const QString CorruptMessage = QStringLiteral(
     "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM to "
@@ -21,28 +22,25 @@ qsizetype OpenFileCount() {
   return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
 }
 
-class ProcessingRun : public zvtest::RecorderFixture {
+class ProcessingRun : public zvtest::RunFixture {
  protected:
   zvtest::ReportFiles Files;
   zvtest::ScriptedRun Run;
 };
 
 TEST_F(ProcessingRun, EmptyPathAsksForAFileName) {
-  Run.BitBtn1Click();
-  EXPECT_EQ(Run.Messages, QStringList{"You have not assigned a filename!"});
+  const auto result = Process(Run);
+  EXPECT_EQ(result.End, RunEnd::ReportRefused);
+  EXPECT_EQ(result.Message, "You have not assigned a filename!");
   EXPECT_EQ(Run.PrintDialogsShown, 0);
   EXPECT_TRUE(Trace().empty());
 }
 
 TEST_F(ProcessingRun, MissingFileIsAnErrorBeforeTheDialog) {
   Run.FileName = Files.Path(QStringLiteral("missing.txt"));
-  try {
-    Run.BitBtn1Click();
-    ADD_FAILURE() << "no error";
-  } catch (const EInOutError& e) {
-    EXPECT_STREQ(e.what(), "File not found");
-  }
-  EXPECT_TRUE(Run.Messages.isEmpty());
+  const auto result = Process(Run);
+  EXPECT_EQ(result.End, RunEnd::ReportUnreadable);
+  EXPECT_EQ(result.Message, "File not found");
   EXPECT_EQ(Run.PrintDialogsShown, 0);
   EXPECT_TRUE(Trace().empty());
 }
@@ -63,8 +61,9 @@ TEST_F(ProcessingRun, FileWithoutMarkerLineIsRefused) {
     zvtest::ScriptedRun run;
     run.FileName = Files.Write(c.Bytes);
     const auto filesBefore = OpenFileCount();
-    run.BitBtn1Click();
-    EXPECT_EQ(run.Messages, QStringList{CorruptMessage});
+    const auto result = Process(run);
+    EXPECT_EQ(result.End, RunEnd::ReportRefused);
+    EXPECT_EQ(result.Message, CorruptMessage);
     EXPECT_EQ(run.PrintDialogsShown, 0);
     EXPECT_EQ(OpenFileCount(), filesBefore);
   }
@@ -75,9 +74,10 @@ TEST_F(ProcessingRun, CancelledDialogPrintsAndShowsNothing) {
   Run.FileName = Files.WriteLines({"<STARTREP>text"});
   Run.PrintDialogAnswer = false;
   const auto filesBefore = OpenFileCount();
-  Run.BitBtn1Click();
+  const auto result = Process(Run);
   EXPECT_EQ(Run.PrintDialogsShown, 1);
-  EXPECT_TRUE(Run.Messages.isEmpty());
+  EXPECT_EQ(result.End, RunEnd::CancelledBeforePrinting);
+  EXPECT_TRUE(result.Message.isEmpty());
   EXPECT_TRUE(Trace().empty());
   EXPECT_TRUE(Windows.Calls.empty());
   EXPECT_EQ(OpenFileCount(), filesBefore);
@@ -85,7 +85,7 @@ TEST_F(ProcessingRun, CancelledDialogPrintsAndShowsNothing) {
 
 TEST_F(ProcessingRun, MarkerOnlyGivesOneEmptyPageAndPutsTheWindowsBack) {
   Run.FileName = Files.WriteLines({"<STARTREP>"});
-  Run.BitBtn1Click();
+  EXPECT_EQ(Process(Run).End, RunEnd::Printed);
   const Lines trace = Trace();
   ASSERT_EQ(trace.size(), 8u);
   EXPECT_EQ(trace.front(), R"(job "Quorvel Printer System" 4800 6500)");
@@ -98,13 +98,13 @@ TEST_F(ProcessingRun, MarkerOnlyGivesOneEmptyPageAndPutsTheWindowsBack) {
 
 TEST_F(ProcessingRun, Byte26EndsThePrinting) {
   Run.FileName = Files.Write("<STARTREP>ab\x1A<B>cd\r\nef\r\n");
-  Run.BitBtn1Click();
+  EXPECT_EQ(Process(Run).End, RunEnd::Printed);
   EXPECT_TRUE(zvtest::SameLines(Drawn(), {R"(text 50 50 7 regular "ab")", "end"}));
 }
 
 TEST_F(ProcessingRun, PagesArePausedAndCounted) {
   Run.FileName = Files.WriteLines({"<STARTREP>a<P><E>b<P><E>c"});
-  Run.BitBtn1Click();
+  EXPECT_EQ(Process(Run).End, RunEnd::Printed);
   EXPECT_EQ(Sleeps, (std::vector<uint32_t>{500, 500}));
   EXPECT_NE(std::find(Windows.Calls.begin(), Windows.Calls.end(), "status Printing Page 3..."),
             Windows.Calls.end());
@@ -116,11 +116,13 @@ TEST_F(ProcessingRun, PrinterFailureEndsTheJobAndClosesTheFile) {
     SCOPED_TRACE(failAt);
     UseRecorder(DefaultPageWidth, DefaultPageHeight);
     Windows.Calls.clear();
-    Recorder().FailAtCall(failAt);
+    Device().FailAtCall(failAt);
     zvtest::ScriptedRun run;
     run.FileName = Files.WriteLines({"<STARTREP>a", "<P><E>b"});
     const auto filesBefore = OpenFileCount();
-    EXPECT_THROW(run.BitBtn1Click(), EPrinter);
+    const auto result = Process(run);
+    EXPECT_EQ(result.End, RunEnd::OutputFailed);
+    EXPECT_EQ(result.Message, "Printer error");
     EXPECT_FALSE(Printer()->Printing());
     EXPECT_EQ(OpenFileCount(), filesBefore);
     // Whatever was disabled or shown is put back.
@@ -129,14 +131,13 @@ TEST_F(ProcessingRun, PrinterFailureEndsTheJobAndClosesTheFile) {
       EXPECT_NE(std::find(disabled, Windows.Calls.end(), "enable main"), Windows.Calls.end());
       EXPECT_NE(std::find(disabled, Windows.Calls.end(), "hide status"), Windows.Calls.end());
     }
-    EXPECT_TRUE(run.Messages.isEmpty());
   }
 
   // The next run prints as if nothing had happened.
   UseRecorder(DefaultPageWidth, DefaultPageHeight);
   zvtest::ScriptedRun again;
   again.FileName = Files.WriteLines({"<STARTREP>x"});
-  again.BitBtn1Click();
+  EXPECT_EQ(Process(again).End, RunEnd::Printed);
   EXPECT_TRUE(zvtest::SameLines(Drawn(), {R"(text 50 50 7 regular "x")", "end"}));
 }
 

@@ -18,6 +18,7 @@
 #include "engine/PrintSession.h"
 #include "platform/Printer.h"
 #include "platform/devices/RecorderDevice.h"
+#include "tests/support/TestDevices.h"
 
 namespace zvtest {
 
@@ -25,7 +26,7 @@ using Lines = std::vector<std::string>;
 
 // Logs each hook as one entry: "status TEXT", "show status", "hide status", "disable main",
 // "enable main".
-class WindowsLog : public CustomPrinters::PrintJobWindows {
+class WindowsLog : public CustomPrinters::ProgressDisplay {
  public:
   Lines Calls;
   void SetStatusText(const std::string& text) override { Calls.push_back("status " + text); }
@@ -69,25 +70,31 @@ class RecorderFixture : public ::testing::Test {
   void SetUp() override {
     PrintSession::Hooks hooks = PrintSession::Quiet(&Windows);
     hooks.Sleep = [this](uint32_t ms) { Sleeps.push_back(ms); };
-    Session.emplace(std::move(hooks));
+    OpenSession.emplace(std::move(hooks));
     UseRecorder(DefaultPageWidth, DefaultPageHeight);
   }
 
-  void TearDown() override { Session.reset(); }
+  void TearDown() override { OpenSession.reset(); }
 
   // A fresh recorder with an empty trace; only between jobs.
   void UseRecorder(
       int32_t pageWidth, int32_t pageHeight,
       std::map<int, RecorderDevice::FixedSize> sizes = RecorderDevice::DefaultSizes()) {
-    Session->UseDevice(nullptr);
+    OpenSession->UseDevice(nullptr);
     Out.str({});
     Out.clear();
-    auto device = std::make_unique<RecorderDevice>(Out, pageWidth, pageHeight, std::move(sizes));
-    RecorderPtr = device.get();
-    Session->UseDevice(std::move(device));
+    Recorder = std::make_unique<FaultyDevice>(
+        std::make_unique<RecorderDevice>(Out, pageWidth, pageHeight, std::move(sizes)));
+    OpenSession->UseDevice(LendRecorder());
   }
 
-  RecorderDevice& Recorder() { return *RecorderPtr; }
+  // The recorder, with the faults a test may give it.
+  FaultyDevice& Device() { return *Recorder; }
+  // The recorder for a run's print dialog to choose; the fixture keeps it and its trace.
+  std::unique_ptr<PrintDevice> LendRecorder() { return std::make_unique<LentDevice>(*Recorder); }
+
+  PrintSession& Session() { return *OpenSession; }
+  CustomPrinters::EngineState& State() { return OpenSession->State(); }
 
   // Every line written so far.
   Lines Trace() const { return SplitLines(Out.str()); }
@@ -112,9 +119,9 @@ class RecorderFixture : public ::testing::Test {
   std::vector<uint32_t> Sleeps;
 
  private:
-  std::optional<PrintSession> Session;
   std::ostringstream Out;
-  RecorderDevice* RecorderPtr = nullptr;
+  std::unique_ptr<FaultyDevice> Recorder;
+  std::optional<PrintSession> OpenSession;
 };
 
 }  // namespace zvtest

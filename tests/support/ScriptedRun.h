@@ -4,13 +4,11 @@
 // The processing run with its dialogs answered in code, for tests, benchmarks and fuzzing.
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <memory>
 #include <utility>
 
 #include "platform/PrintDevice.h"
-#include "platform/Printer.h"
 #include "report/ReportProcessor.h"
 
 namespace zvtest {
@@ -24,20 +22,18 @@ class ScriptedRun : public TReportProcessor {
       : FileName(std::move(fileName)), Device(std::move(device)) {}
 
   QString FileName;
-  // What the print dialog puts in place on OK; empty leaves the printer's device as it is.
+  // What the print dialog chooses on OK.
   DeviceMaker Device;
   bool PrintDialogAnswer = true;
   int PrintDialogsShown = 0;
-  QStringList Messages;
 
  protected:
   QString ReportFileName() const override { return FileName; }
-  bool RunPrintDialog() override {
+  std::unique_ptr<PrintDevice> ChoosePrinter() override {
     ++PrintDialogsShown;
-    if (PrintDialogAnswer && Device) Printer()->SetDevice(Device());
-    return PrintDialogAnswer;
+    if (!PrintDialogAnswer) return nullptr;
+    return Device();
   }
-  void ShowMessage(const QString& text) override { Messages << text; }
 };
 
 }  // namespace zvtest

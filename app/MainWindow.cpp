@@ -20,6 +20,7 @@
 #include "app/CommandLine.h"
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/FramePlacement.h"
+#include "app/windows/MessageChooser.h"
 #include "app/windows/PreviewWindow.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
@@ -190,7 +191,11 @@ void TForm1::PreviewClick() {
   if (!PreviewForm) {
     // Owned by the main window so it goes with it, yet a window of its own.
     auto* preview = new TPreviewForm(this);
-    preview->PrintReport = [this](const QString& fileName) { PrintReport(fileName); };
+    preview->PrintReport = [this](const QString& fileName, int message) {
+      PrintReport(fileName, message);
+    };
+    // A mailbox's report is chosen as Process chooses it.
+    preview->ChooseMessage = [this](ReportSource& source) { return ChooseMessage(source); };
   }
   ShowRunEnd(PreviewForm->ShowReport(ReportFileName(), DefaultPrinterPaper()));
 }
@@ -299,7 +304,12 @@ std::unique_ptr<PrintDevice> TForm1::ChoosePrinter() {
 
 void TForm1::BitBtn1Click() { ShowRunEnd(ProcessReport(Session)); }
 
-void TForm1::PrintReport(const QString& fileName) { ShowRunEnd(ProcessReport(Session, fileName)); }
+void TForm1::PrintReport(const QString& fileName, int message) {
+  GivenMessage = message;
+  const RunResult result = ProcessReport(Session, fileName);
+  GivenMessage = 0;
+  ShowRunEnd(result);
+}
 
 void TForm1::ShowRunEnd(const RunResult& result) {
   switch (result.End) {
@@ -317,4 +327,15 @@ void TForm1::ShowRunEnd(const RunResult& result) {
       break;
   }
   StopSignals::EndProgramIfSignalled();
+}
+
+// Of several reports in a mailbox, the player picks one before the print dialog.
+TReportProcessor::MessageChoice TForm1::ChooseMessage(ReportSource& source) {
+  if (GivenMessage) return {GivenMessage, {}};
+  if (!source.IsMailbox()) return TReportProcessor::ChooseMessage(source);
+  std::vector<MessageSummary> reports;
+  for (const MessageSummary& message : source.Messages())
+    if (message.HoldsReport) reports.push_back(message);
+  if (reports.size() < 2) return TReportProcessor::ChooseMessage(source);
+  return {TMessageChooser::Choose(this, reports).value_or(0), {}};
 }

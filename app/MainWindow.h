@@ -44,8 +44,9 @@ class TForm1 : public QWidget, public TReportProcessor {
   void Button3Click();
   // The report laid out in the preview window, or the message box Process would show instead.
   void PreviewClick();
-  // The processing run for a report named by the preview rather than the edit box.
-  void PrintReport(const QString& fileName);
+  // Print... of the preview: the processing run on the report and message it shows, without
+  // asking for the message again.
+  void PrintReport(const QString& fileName, int message);
 
   // Where a confirmed print dialog sends the job: the chosen print queue. Tests put a recorder
   // here.
@@ -76,6 +77,7 @@ class TForm1 : public QWidget, public TReportProcessor {
   QString ReportFileName() const override;
   // PrintDialog1; on OK the chosen printer's device.
   std::unique_ptr<PrintDevice> ChoosePrinter() override;
+  MessageChoice ChooseMessage(ReportSource& source) override;
 
  private:
   void CentreOnScreen();
@@ -88,6 +90,8 @@ class TForm1 : public QWidget, public TReportProcessor {
   PrintingProgress Progress{this};
   PrintSession Session{PrintSession::Hooks{&Progress, std::nullopt, std::nullopt}};
   std::optional<StopSignals> Signals;
+  // The message a run prints without asking, while Print... of the preview runs; 0: none.
+  int GivenMessage = 0;
   // Where the frame stood before the window was last minimised.
   QPoint NormalFramePos;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a made-up turn report to standard output, for the scripts that time whole programs:
 //   zv-make-report BYTES plain|markup [lf|crlf]     (line ends: lf unless given)
+//   zv-make-report BYTES mailbox MESSAGES           a mailbox of that many reports with markup
 
 #include <charconv>
 #include <cstdio>
@@ -15,6 +16,25 @@ int main(int argc, char** argv) {
       argc >= 3 &&
       std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), bytes).ec == std::errc{};
   const std::string kind = argc >= 3 ? argv[2] : "";
+  if (kind == "mailbox") {
+    size_t messages = 0;
+    if (argc != 4 ||
+        std::from_chars(argv[3], argv[3] + std::strlen(argv[3]), messages).ec != std::errc{} ||
+        messages == 0) {
+      std::fprintf(stderr, "usage: %s BYTES mailbox MESSAGES\n", argv[0]);
+      return 2;
+    }
+    bool ok = true;
+    for (size_t i = 1; i <= messages && ok; ++i) {
+      const std::string from =
+          "From gm@example.org Sat Mar 14 09:12:40 2026\nDate: Sat, 14 Mar 2026 "
+          "09:12:40 +0100\n";
+      const std::string text =
+          from + zvtest::MakeReport(bytes / messages, zvtest::Markup::Rich, "\n") + "\n";
+      ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    }
+    return ok && std::fflush(stdout) == 0 ? 0 : 1;
+  }
   const std::string ends = argc >= 4 ? argv[3] : "lf";
   if (argc > 4 || !sizeRead || (kind != "plain" && kind != "markup") ||
       (ends != "lf" && ends != "crlf")) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reading step in front of the interpreter: a 10 MB e-mail as webmail saves it (UTF-8 text in
 // quoted-printable or base64), the same text saved as UTF-8, and a code-page-1252 report, for
-// which the step only looks the file over and hands it on.
+// which the step only looks the file over and hands it on; and the list of a 100 MB mailbox.
 
 #include <benchmark/benchmark.h>
 #include <gmime/gmime.h>
@@ -12,8 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ReportDecoder.h"
-#include "platform/TextFile.h"
+#include "reading/ReportDecoder.h"
+#include "reading/ReportSource.h"
+#include "reading/TextFile.h"
 #include "tests/support/ReportGenerator.h"
 
 namespace {
@@ -97,5 +98,34 @@ BENCHMARK_CAPTURE(BM_DecodeReport, quoted_printable_message, Saved::QuotedPrinta
 BENCHMARK_CAPTURE(BM_DecodeReport, base64_message, Saved::Base64)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DecodeReport, utf8_text, Saved::Utf8Text)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DecodeReport, cp1252_text, Saved::Cp1252Text)->Unit(benchmark::kMillisecond);
+
+// Listing a 100 MB mailbox of 5,000 reports, as the chooser and --list do: each message is
+// found and told whether it holds a report.
+void BM_ListMailbox(benchmark::State& state) {
+  constexpr int Messages = 5000;
+  constexpr size_t Size = 100'000'000;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("game.mbox");
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    state.SkipWithError("cannot write the mailbox");
+    return;
+  }
+  size_t bytes = 0;
+  for (int i = 0; i < Messages; ++i) {
+    const std::string message = "From gm@example.org Sat Mar 14 09:12:40 2026\n" +
+                                zvtest::MakeReport(Size / Messages, zvtest::Markup::Rich, "\n") +
+                                "\n";
+    file.write(message.data(), qint64(message.size()));
+    bytes += message.size();
+  }
+  file.close();
+  for (auto _ : state) {
+    ReportSource source(std::make_unique<TTextFile>(path), ReportEncoding::Auto);
+    benchmark::DoNotOptimize(source.Messages().size());
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+}
+BENCHMARK(BM_ListMailbox)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "platform/TextFile.h"
+#include "reading/TextFile.h"
 #include "tests/support/ReportGenerator.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "engine/PrintSession.h"
 #include "engine/StopSignals.h"
 #include "platform/Errors.h"
-#include "platform/TextFile.h"
 #include "platform/devices/PdfDevice.h"
 #include "platform/devices/QueueDevice.h"
 #include "platform/devices/RecorderDevice.h"
+#include "reading/TextFile.h"
 
 namespace {
 
@@ -128,3 +128,34 @@ std::unique_ptr<TTextFile> HeadlessRun::OpenReportFile(const QString& fileName) 
 }
 
 void HeadlessRun::ReportReady(TTextFile* file) { Reading = file; }
+
+std::shared_ptr<ReportSource> HeadlessRun::OpenReport(const QString& fileName) {
+  return Opts.Source ? Opts.Source : TReportProcessor::OpenReport(fileName);
+}
+
+TReportProcessor::MessageChoice HeadlessRun::ChooseMessage(ReportSource& source) {
+  const int number = Opts.Message;
+  if (number == 0 || (number == 1 && !source.IsMailbox()))
+    return TReportProcessor::ChooseMessage(source);
+  const std::vector<MessageSummary>& messages = source.Messages();
+  if (size_t(number) > messages.size())
+    return {0, QStringLiteral("There is no message %1 in this file.").arg(number)};
+  if (!messages[size_t(number - 1)].HoldsReport)
+    return {0, QStringLiteral("Message %1 holds no game report.").arg(number)};
+  return {number, {}};
+}
+
+std::shared_ptr<ReportSource> HeadlessRun::OpenSource(const Options& options) {
+  try {
+    std::unique_ptr<TTextFile> file = options.Report == QLatin1String("-")
+                                          ? TTextFile::OpenStandardInput()
+                                          : std::make_unique<TTextFile>(options.Report);
+    auto source = std::make_shared<ReportSource>(std::move(file), options.Encoding);
+    source->Messages();
+    return source;
+  } catch (const std::exception& error) {
+    const QString text = ErrorBoxText(QString::fromUtf8(error.what()));
+    Complain(options.Name.isEmpty() ? text : options.Name + QStringLiteral(": ") + text);
+    return nullptr;
+  }
+}

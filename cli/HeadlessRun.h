@@ -38,6 +38,11 @@ class HeadlessRun : public TReportProcessor {
     QString Destination;  // the PDF file ("-": standard output) or the queue
     PaperLayout Paper = PaperLayout::A4();
     ReportEncoding Encoding = ReportEncoding::Auto;
+    // The message of a mailbox to print, counting every message from 1; 0 for the last one that
+    // holds a report.
+    int Message = 0;
+    // The report opened already, when several runs print from it.
+    std::shared_ptr<ReportSource> Source;
   };
 
   HeadlessRun(Options options, Progress& progress);
@@ -51,6 +56,9 @@ class HeadlessRun : public TReportProcessor {
   static void Complain(const QString& text);
   // How messages name a report given on the command line.
   static QString DisplayName(const QString& report);
+  // The report named on the command line, opened for reading its messages; null, with the reason
+  // told, when it cannot be read.
+  static std::shared_ptr<ReportSource> OpenSource(const Options& options);
 
  protected:
   QString ReportFileName() const override { return Opts.Report; }
@@ -59,6 +67,8 @@ class HeadlessRun : public TReportProcessor {
   std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName) override;
   void ReportReady(TTextFile* file) override;
   ReportEncoding ReportFileEncoding() const override { return Opts.Encoding; }
+  std::shared_ptr<ReportSource> OpenReport(const QString& fileName) override;
+  MessageChoice ChooseMessage(ReportSource& source) override;
 
  private:
   void ComplainAbout(const QString& text, bool aboutTheReport) const;

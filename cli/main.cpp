@@ -13,6 +13,7 @@
 #include "cli/HeadlessRun.h"
 #include "cli/Progress.h"
 #include "platform/devices/RecorderDevice.h"
+#include "reading/ReportSource.h"
 
 namespace {
 
@@ -48,6 +49,61 @@ QString PdfInFolder(const QString& folder, const QString& report) {
                            ? info.fileName()
                            : info.fileName().left(info.fileName().lastIndexOf(QLatin1Char('.')));
   return QDir(folder).filePath(stem + QStringLiteral(".pdf"));
+}
+
+// One line for each message of each file: number, date, sender, subject, whether it holds a report.
+int ListMessages(const QStringList& reports, const HeadlessRun::Options& options) {
+  int worst = HeadlessRun::Printed;
+  for (const QString& report : reports) {
+    HeadlessRun::Options one = options;
+    one.Report = report;
+    one.Name = HeadlessRun::DisplayName(report);
+    const std::shared_ptr<ReportSource> source = HeadlessRun::OpenSource(one);
+    if (!source) {
+      worst = std::max<int>(worst, HeadlessRun::Refused);
+      continue;
+    }
+    QString lines;
+    for (const MessageSummary& m : source->Messages())
+      lines += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                   .arg(m.Number)
+                   .arg(m.Date, m.Sender, m.Subject,
+                        m.HoldsReport ? QStringLiteral("report") : QStringLiteral("no report"));
+    WriteOut(lines);
+  }
+  if (std::fflush(stdout) != 0) {
+    HeadlessRun::Complain(QStringLiteral("Cannot write the list to standard output"));
+    return HeadlessRun::OutputFailed;
+  }
+  return worst;
+}
+
+// Each message of a mailbox that holds a report, as a document of its own: NAME-N.pdf in the
+// folder, or its trace after a line "message N".
+int PrintEveryMessage(HeadlessRun::Options options, bool intoFolder, Progress& progress) {
+  const std::shared_ptr<ReportSource> source = HeadlessRun::OpenSource(options);
+  if (!source) return HeadlessRun::Refused;
+  options.Source = source;
+  std::vector<int> numbers;
+  for (const MessageSummary& m : source->Messages())
+    if (m.HoldsReport) numbers.push_back(m.Number);
+  // A file that is not a mailbox prints as it is; a mailbox without a report is refused by the run.
+  if (!source->IsMailbox() || numbers.empty()) numbers = {0};
+  int worst = HeadlessRun::Printed;
+  const QString pdf = options.Destination;
+  for (const int number : numbers) {
+    HeadlessRun::Options one = options;
+    one.Message = number;
+    if (source->IsMailbox() && number > 0) {
+      if (intoFolder)
+        one.Destination = pdf.left(pdf.size() - 4) + QStringLiteral("-%1.pdf").arg(number);
+      else if (one.Output == HeadlessRun::Target::Trace)
+        std::cout << "message " << number << '\n';
+    }
+    HeadlessRun run(std::move(one), progress);
+    worst = std::max(worst, run.Execute());
+  }
+  return worst;
 }
 
 }  // namespace
@@ -90,7 +146,18 @@ int main(int argc, char** argv) {
       QStringLiteral("How the reports are read: auto (a MIME message, UTF-8 or code page 1252, "
                      "told by the file), cp1252 (byte for byte) or utf-8 (default auto)."),
       QStringLiteral("name"), QStringLiteral("auto"));
-  parser.addOptions({output, printer, trace, paper, encoding, quiet});
+  const QCommandLineOption message(
+      QStringLiteral("message"),
+      QStringLiteral("Which message of a mailbox to print, counting every message from 1, or all "
+                     "for each one that holds a report (default: the last one that holds a "
+                     "report). A file that is not a mailbox is one message."),
+      QStringLiteral("n|all"));
+  const QCommandLineOption list(
+      QStringLiteral("list"),
+      QStringLiteral("List the messages of each report file on standard output, one line each: "
+                     "number, date, sender, subject and whether it holds a report, split by "
+                     "tabs."));
+  parser.addOptions({output, printer, trace, list, message, paper, encoding, quiet});
   parser.addPositionalArgument(
       QStringLiteral("report"),
       QStringLiteral("The report files, printed one after another; - reads standard input."),
@@ -115,12 +182,27 @@ int main(int argc, char** argv) {
   }
 
   HeadlessRun::Options options;
-  const int targets =
-      int(parser.isSet(output)) + int(parser.isSet(printer)) + int(parser.isSet(trace));
-  if (targets != 1) return UsageError(QStringLiteral("Give exactly one of -o, -P and --trace."));
+  const int targets = int(parser.isSet(output)) + int(parser.isSet(printer)) +
+                      int(parser.isSet(trace)) + int(parser.isSet(list));
+  if (targets != 1)
+    return UsageError(QStringLiteral("Give exactly one of -o, -P, --trace and --list."));
   if (parser.values(output).size() > 1 || parser.values(printer).size() > 1 ||
-      parser.values(paper).size() > 1 || parser.values(encoding).size() > 1)
+      parser.values(paper).size() > 1 || parser.values(encoding).size() > 1 ||
+      parser.values(message).size() > 1)
     return UsageError(QStringLiteral("An option is given more than once."));
+  bool everyMessage = false;
+  if (parser.isSet(message)) {
+    const QString value = parser.value(message);
+    bool number = false;
+    options.Message = value.toInt(&number);
+    everyMessage = value == QLatin1String("all");
+    if (!everyMessage && (!number || options.Message < 1))
+      return UsageError(QStringLiteral("--message takes a message number or all: %1").arg(value));
+    if (parser.isSet(list)) return UsageError(QStringLiteral("--list lists every message."));
+  }
+  if (everyMessage &&
+      (parser.isSet(printer) || (parser.isSet(output) && !IsFolder(parser.value(output)))))
+    return UsageError(QStringLiteral("--message all needs -o with a folder, or --trace."));
   if (parser.isSet(output)) {
     options.Output = HeadlessRun::Target::Pdf;
     options.Destination = parser.value(output);
@@ -129,7 +211,7 @@ int main(int argc, char** argv) {
     options.Output = HeadlessRun::Target::Queue;
     options.Destination = parser.value(printer);
     if (options.Destination.isEmpty()) return UsageError(QStringLiteral("No printer given."));
-  } else {
+  } else if (parser.isSet(trace)) {
     options.Output = HeadlessRun::Target::Trace;
   }
 
@@ -155,6 +237,7 @@ int main(int argc, char** argv) {
   if (reports.isEmpty()) return UsageError(QStringLiteral("Give at least one report file."));
   if (reports.count(QStringLiteral("-")) > 1)
     return UsageError(QStringLiteral("Standard input can be read only once."));
+  if (parser.isSet(list)) return ListMessages(reports, options);
   const bool several = reports.size() > 1;
   const bool intoFolder = options.Output == HeadlessRun::Target::Pdf &&
                           options.Destination != QLatin1String("-") &&
@@ -194,6 +277,10 @@ int main(int argc, char** argv) {
       std::cout << "report " << RecorderDevice::Quote(one.Name.toLocal8Bit().toStdString()) << '\n';
     }
     progress.StartReport(one.Name, several);
+    if (everyMessage) {
+      worst = std::max(worst, PrintEveryMessage(std::move(one), intoFolder, progress));
+      continue;
+    }
     // Each run's print session starts from the engine of program start, so every document is
     // the one a run of its own would make.
     HeadlessRun run(std::move(one), progress);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Any bytes as a saved report, through the reading step that decodes UTF-8 text and MIME messages
-// into code page 1252, as the run reads it and as UTF-8 by choice. It must end without an error
-// other than a refusal, and what it gives stays within a fixed multiple of the input: no message
-// may make the step write without end.
+// Any bytes as a saved report, through the reading step that splits mailboxes and decodes UTF-8,
+// UTF-16 and MIME messages into code page 1252, as the run reads it and as UTF-8 by choice. It must
+// end without an error other than a refusal, and what it gives stays within a fixed multiple of the
+// input: no message may make the step write without end.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,8 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ReportDecoder.h"
-#include "platform/TextFile.h"
+#include "reading/ReportDecoder.h"
+#include "reading/ReportSource.h"
+#include "reading/TextFile.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ namespace {
 // longer than the character it stands for.
 size_t TextLimit(size_t inputSize) { return 4096 + 8 * inputSize; }
 
-void ReadAs(int fd, ReportEncoding encoding, size_t inputSize) {
-  auto file = std::make_unique<TTextFile>(QStringLiteral("/proc/self/fd/%1").arg(fd));
-  const DecodedReport report = DecodeReport(std::move(file), encoding);
+void CheckText(const DecodedReport& report, size_t inputSize) {
   if (!report.File) return;  // a message without a plain-text part
   size_t total = 0;
   for (int pass = 0; pass < 2; ++pass) {
@@ -42,6 +41,15 @@ void ReadAs(int fd, ReportEncoding encoding, size_t inputSize) {
     std::fprintf(stderr, "%zu bytes of text from an input of %zu\n", total, inputSize);
     std::abort();
   }
+}
+
+// As the run reads it: a mailbox's messages listed, then each one read that holds a report.
+void ReadAs(int fd, ReportEncoding encoding, size_t inputSize) {
+  auto file = std::make_unique<TTextFile>(QStringLiteral("/proc/self/fd/%1").arg(fd));
+  ReportSource source(std::move(file), encoding);
+  if (!source.IsMailbox()) return CheckText(source.Read(1), inputSize);
+  for (const MessageSummary& message : source.Messages())
+    if (message.HoldsReport) CheckText(source.Read(message.Number), inputSize);
 }
 
 }  // namespace

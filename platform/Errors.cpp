@@ -5,3 +5,5 @@ QString ErrorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
   return message;
 }
+
+void RaiseIoError(int error) { throw EInOutError("I/O error " + std::to_string(error), error); }

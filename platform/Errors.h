@@ -19,6 +19,9 @@ class EInOutError : public Exception {
   int ErrorCode;
 };
 
+// An input-output failure without a text of its own: "I/O error" and the system's number.
+[[noreturn]] void RaiseIoError(int error);
+
 // The silent error: it unwinds a handler that the user stopped (a cancelled print job) and the
 // error box does not show it.
 class EAbort : public Exception {

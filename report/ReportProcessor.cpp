@@ -7,7 +7,8 @@
 #include "engine/PrintSession.h"
 #include "platform/Errors.h"
 #include "platform/Printer.h"
-#include "platform/TextFile.h"
+#include "reading/MarkerLine.h"
+#include "reading/TextFile.h"
 #include "report/ReportNumber.h"
 
 namespace {
@@ -18,8 +19,8 @@ const QString CorruptFileMessage = QStringLiteral(
     "get a new copy of the item.");
 const QString NoPlainTextMessage = QStringLiteral(
     "This e-mail has no plain-text part. Ask your GM to send the report as plain text.");
-
-constexpr std::string_view Marker = "STARTREP";
+const QString NoReportInMailboxMessage =
+    QStringLiteral("No message in this mailbox holds a game report.");
 
 bool Contains(std::string_view text, std::string_view pattern) {
   return text.find(pattern) != std::string_view::npos;
@@ -29,6 +30,16 @@ bool Contains(std::string_view text, std::string_view pattern) {
 
 std::unique_ptr<TTextFile> TReportProcessor::OpenReportFile(const QString& fileName) {
   return std::make_unique<TTextFile>(fileName);
+}
+
+std::shared_ptr<ReportSource> TReportProcessor::OpenReport(const QString& fileName) {
+  return std::make_shared<ReportSource>(OpenReportFile(fileName), ReportFileEncoding());
+}
+
+TReportProcessor::MessageChoice TReportProcessor::ChooseMessage(ReportSource& source) {
+  if (!source.IsMailbox()) return {1, {}};
+  if (const std::optional<int> last = source.LastReport()) return {*last, {}};
+  return {0, NoReportInMailboxMessage};
 }
 
 TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& session) {
@@ -43,7 +54,11 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& sessio
   };
   try {
     if (fileName.isEmpty()) return refuse(NoFileNameMessage);
-    DecodedReport report = DecodeReport(OpenReportFile(fileName), ReportFileEncoding());
+    const std::shared_ptr<ReportSource> source = OpenReport(fileName);
+    const MessageChoice choice = ChooseMessage(*source);
+    if (!choice.Refusal.isEmpty()) return refuse(choice.Refusal);
+    if (choice.Number == 0) return RunResult{RunEnd::CancelledBeforePrinting, QString()};
+    DecodedReport report = source->Read(choice.Number);
     if (!report.File) return refuse(NoPlainTextMessage);
     const std::unique_ptr<TTextFile> file = std::move(report.File);
     if (!FindDelimiters(*file)) return refuse(CorruptFileMessage);
@@ -77,8 +92,8 @@ bool TReportProcessor::FindDelimiters(TTextFile& file) {
   std::string line;
   while (!found && !file.Eof()) {
     file.ReadLn(line);
-    const size_t at = line.find(Marker);
-    if (at == std::string::npos || at == 0) continue;
+    const size_t at = MarkerPosition(line);
+    if (at == std::string::npos) continue;
     OpenDelimiter.assign(1, line[at - 1]);
     const size_t after = at + Marker.size();
     CloseDelimiter = after < line.size() ? std::string(1, line[after]) : std::string();
@@ -189,7 +204,7 @@ void TReportProcessor::BuildCommandTable() {
     return std::string(OpenDelimiter).append(letters);
   };
   CommandTable = {
-      {full("STARTREP"), Command::StartReport},
+      {full(Marker), Command::StartReport},
       {prefix("ST"), Command::TabStops},
       {full("B"), Command::Bold},
       {prefix("L"), Command::Advance},

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ReportDecoder.h"
+#include "reading/ReportDecoder.h"
+#include "reading/ReportSource.h"
 
 class PrintDevice;
 class PrintSession;
@@ -24,7 +25,8 @@ class TReportProcessor {
   // How a run ended, decided once, at its end; both programs act on it.
   enum class RunEnd {
     Printed,
-    CancelledBeforePrinting,  // a choice the user turned down (the print dialog): no job began
+    CancelledBeforePrinting,  // a choice the user turned down (the print dialog, the message of a
+                              // mailbox): no job began
     CancelledDuringJob,       // the job was stopped and dropped: nothing committed
     ReportRefused,            // with the message to show: no file name, no marker line, ...
     ReportUnreadable,         // the report could not be read: the error's text
@@ -34,6 +36,11 @@ class TReportProcessor {
   struct RunResult {
     RunEnd End = RunEnd::Printed;
     QString Message;
+  };
+  // The message of a report file that a run prints (from 1; 0 with no refusal: cancelled).
+  struct MessageChoice {
+    int Number = 0;
+    QString Refusal;
   };
 
   // The whole run, from the path check to the closed file, on the session's printer. Whatever
@@ -52,6 +59,11 @@ class TReportProcessor {
   virtual std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName);
   // How the report's bytes are taken; the window program always tells by the file.
   virtual ReportEncoding ReportFileEncoding() const { return ReportEncoding::Auto; }
+  // The report file made ready for reading its messages; the renderer hands several runs one.
+  virtual std::shared_ptr<ReportSource> OpenReport(const QString& fileName);
+  // Which message of the file the run prints: a number, or a refusal with its message; neither is
+  // a cancel. By default the last message that holds a report.
+  virtual MessageChoice ChooseMessage(ReportSource& source);
   // The report as it will be read, once decoded; it lives until the run ends. The renderer shows
   // how far through it the run is.
   virtual void ReportReady(TTextFile* /*file*/) {}

@@ -9,7 +9,8 @@
 #      bench/renderer.sh: the sample PDF's size, start-up, a dozen real-sized reports one process
 #      each and in one run, a 1.5 MB report, peak memory;
 #   3. bench/startup.sh: time until the window program's main window shows under Xvfb;
-#   4. bench/memory.sh: peak memory of a 10 MB against a 100 MB report (a minute or two).
+#   4. bench/memory.sh: peak memory of a 10 MB against a 100 MB report (a minute or two);
+#   5. bench/mailbox.sh: listing and choosing from a 100 MB mailbox of 5,000 reports.
 #
 #   scripts/bench.sh            everything
 #   scripts/bench.sh --quick    shorter benchmark runs, no memory run
@@ -56,6 +57,10 @@ RUNS=${RUNS:-10} bench/renderer.sh "$BUILD_DIR"
 echo
 echo "== window program start-up"
 bench/startup.sh "$BUILD_DIR"
+
+echo
+echo "== a 100 MB mailbox: list and choose"
+bench/mailbox.sh "$BUILD_DIR"
 
 if ((!quick)); then
   echo

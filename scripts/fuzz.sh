@@ -34,8 +34,11 @@ for target in "${TARGETS[@]}"; do
   # The test fixtures the build copied as this target's seeds, if it has any.
   seeds=()
   [ -d "$BUILD_DIR/fuzz/seeds/$target" ] && seeds=("$BUILD_DIR/fuzz/seeds/$target")
+  # The reading step takes whole mailboxes; the other readers' inputs are small.
+  max_len=65536
+  [[ $target == report_decoder ]] && max_len=1048576
   if "$BUILD_DIR/fuzz/fuzz_$target" -max_total_time="$SECONDS_EACH" -timeout=10 \
-      -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+      -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 \
       -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$target" "${seeds[@]}" >"$log" 2>&1; then
     grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$log" | sed "s/^/fuzz: $target: /"
   else

@@ -16,13 +16,23 @@ namespace {
 // it.
 class PreviewRun : public TReportProcessor {
  public:
-  PreviewRun(QString fileName, const PaperLayout& paper, QString pdfFile)
-      : FileName(std::move(fileName)), Paper(paper), PdfFile(std::move(pdfFile)) {}
+  PreviewRun(QString fileName, const PaperLayout& paper, QString pdfFile,
+             const PreviewDocument::MessageChooser& chooseMessage)
+      : FileName(std::move(fileName)),
+        Paper(paper),
+        PdfFile(std::move(pdfFile)),
+        Choose(chooseMessage) {}
 
   PrintSession Session{PrintSession::Quiet(), PrintSession::Inside{}};
+  int Chosen = 0;
 
  protected:
   QString ReportFileName() const override { return FileName; }
+  MessageChoice ChooseMessage(ReportSource& source) override {
+    const MessageChoice choice = Choose ? Choose(source) : TReportProcessor::ChooseMessage(source);
+    Chosen = choice.Number;
+    return choice;
+  }
   std::unique_ptr<PrintDevice> ChoosePrinter() override {
     return std::make_unique<PdfDevice>(PdfFile, Paper);
   }
@@ -31,6 +41,7 @@ class PreviewRun : public TReportProcessor {
   QString FileName;
   PaperLayout Paper;
   QString PdfFile;
+  const PreviewDocument::MessageChooser& Choose;
 };
 
 }  // namespace
@@ -38,18 +49,20 @@ class PreviewRun : public TReportProcessor {
 PreviewDocument::PreviewDocument() = default;
 PreviewDocument::~PreviewDocument() = default;
 
-TReportProcessor::RunResult PreviewDocument::Lay(const QString& fileName,
-                                                 const PaperLayout& paper) {
+TReportProcessor::RunResult PreviewDocument::Lay(const QString& fileName, const PaperLayout& paper,
+                                                 const MessageChooser& chooseMessage) {
   // The device writes a file; it lives in a folder of our own only as long as it is read in.
   QTemporaryDir folder;
   if (!folder.isValid())
     throw EPrinter("Cannot create a temporary folder for the preview: " +
                    folder.errorString().toStdString());
   const QString pdfFile = folder.filePath(QStringLiteral("preview.pdf"));
+  int message = 0;
   {
-    PreviewRun run(fileName, paper, pdfFile);
+    PreviewRun run(fileName, paper, pdfFile, chooseMessage);
     TReportProcessor::RunResult result = run.ProcessReport(run.Session);
     if (result.End != TReportProcessor::RunEnd::Printed) return result;
+    message = run.Chosen;
   }
   QFile file(pdfFile);
   if (!file.open(QIODevice::ReadOnly))
@@ -61,6 +74,7 @@ TReportProcessor::RunResult PreviewDocument::Lay(const QString& fileName,
   doc->setRenderHint(Poppler::Document::TextAntialiasing);
   Bytes = std::move(bytes);
   Doc = std::move(doc);
+  ShownMessage = message;
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/devices/PdfDevice.h"
@@ -24,10 +25,14 @@ class PreviewDocument {
   PreviewDocument(const PreviewDocument&) = delete;
   PreviewDocument& operator=(const PreviewDocument&) = delete;
 
+  // Picks the message of a report file to lay out; none: the last that holds a report.
+  using MessageChooser = std::function<TReportProcessor::MessageChoice(ReportSource&)>;
+
   // Lays out the named report on the paper given, and says how the run ended, as Process would.
   // Unless it printed, the document is left as it was. A document that cannot be read back is
   // thrown as an error.
-  TReportProcessor::RunResult Lay(const QString& fileName, const PaperLayout& paper);
+  TReportProcessor::RunResult Lay(const QString& fileName, const PaperLayout& paper,
+                                  const MessageChooser& chooseMessage = {});
 
   int PageCount() const;
   // In points.
@@ -36,8 +41,11 @@ class PreviewDocument {
   QImage Render(int index, double dpi) const;
   // The document as our PDF device wrote it.
   const QByteArray& Pdf() const { return Bytes; }
+  // The message of the report file it shows, from 1.
+  int Message() const { return ShownMessage; }
 
  private:
   QByteArray Bytes;
+  int ShownMessage = 0;
   std::unique_ptr<Poppler::Document> Doc;
 };

@@ -153,7 +153,7 @@ TReportProcessor::RunResult TPreviewForm::ShowReport(const QString& fileName,
                                                      const PaperLayout& paper) {
   TReportProcessor::RunResult result;
   try {
-    result = Doc.Lay(fileName, paper);
+    result = Doc.Lay(fileName, paper, ChooseMessage);
   } catch (...) {
     hide();
     throw;
@@ -279,7 +279,7 @@ void TPreviewForm::PrintClick() {
   if (!PrintReport || ReportFile.isEmpty()) return;
   {
     const DisabledWindow disabled(this);
-    PrintReport(ReportFile);
+    PrintReport(ReportFile, Doc.Message());
   }
   if (isVisible()) activateWindow();
 }

@@ -24,8 +24,11 @@ class TPreviewForm : public QWidget {
   // the result is for the caller to show as Process would.
   TReportProcessor::RunResult ShowReport(const QString& fileName, const PaperLayout& paper);
 
-  // What Print... does: the processing run on the report shown, through the print dialog.
-  std::function<void(const QString&)> PrintReport;
+  // What Print... does: the processing run on the report and message shown, through the print
+  // dialog.
+  std::function<void(const QString& fileName, int message)> PrintReport;
+  // Which message of a mailbox to lay out; unset: the last that holds a report.
+  PreviewDocument::MessageChooser ChooseMessage;
 
   const PreviewDocument& Document() const { return Doc; }
   const QString& FileName() const { return ReportFile; }

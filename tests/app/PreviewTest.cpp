@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/MainWindow.h"
+#include "app/windows/MessageChooser.h"
 #include "app/windows/PreviewWindow.h"
 #include "platform/devices/RecorderDevice.h"
 #include "tests/support/FakeDialogs.h"
@@ -232,6 +235,72 @@ TEST_F(PreviewTest, RefusedReportsGetProcesssMessageAndNoWindow) {
   }
   EXPECT_EQ(Dialogs->PrintDialogs, 0);
   EXPECT_TRUE(trace.str().empty());
+}
+
+// A mailbox with several reports asks which one, as Process does; Print... there prints the one
+// shown without asking again.
+TEST_F(PreviewTest, MailboxChooserPicksTheReportAndPrintAsksNoMore) {
+  const struct {
+    const char* Name;
+    std::vector<Qt::Key> Keys;
+    int Message;
+    const char* Printed;  // a word of the report printed; null: nothing
+  } cases[] = {
+      {"the newest by Enter", {Qt::Key_Return}, 3, "Royale"},
+      {"the older one", {Qt::Key_Down, Qt::Key_Return}, 1, "M\\xfcnchen"},
+      {"cancelled", {Qt::Key_Escape}, 0, nullptr},
+  };
+  int asked = 0;
+  // Answers a chooser that comes up while the timer lives with the keys given.
+  const auto answer = [&asked](std::vector<Qt::Key> keys) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    QObject::connect(timer.get(), &QTimer::timeout, [&asked, keys] {
+      auto* chooser = qobject_cast<TMessageChooser*>(QApplication::activeModalWidget());
+      if (!chooser) return;
+      ++asked;
+      for (const Qt::Key key : keys) QTest::keyClick(chooser->List, key);
+    });
+    timer->start(0);
+    return timer;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    trace.str({});
+    asked = 0;
+    Dialogs->PrintDialogs = 0;
+    Dialogs->Messages.clear();
+    {
+      const auto answering = answer(c.Keys);
+      OpenPreview(QStringLiteral(MAIL_FIXTURES "/mailbox.mbox"));
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Dialogs->Messages.empty());
+    if (!c.Printed) {
+      EXPECT_TRUE(PreviewForm == nullptr || !PreviewForm->isVisible());
+      continue;
+    }
+    ASSERT_NE(PreviewForm, nullptr);
+    EXPECT_TRUE(PreviewForm->isVisible());
+    EXPECT_EQ(PreviewForm->Document().Message(), c.Message);
+    {
+      const auto answering = answer({Qt::Key_Escape});
+      PreviewForm->PrintButton->click();
+    }
+    EXPECT_EQ(asked, 1) << "Print... asked for the message again";
+    EXPECT_EQ(Dialogs->PrintDialogs, 1);
+    EXPECT_NE(trace.str().find(c.Printed), std::string::npos) << trace.str();
+    EXPECT_TRUE(Dialogs->Messages.empty());
+  }
+  // Process asks again: the preview's choice was for its Print... only.
+  trace.str({});
+  asked = 0;
+  {
+    const auto answering = answer({Qt::Key_Return});
+    Main->BitBtn1->click();
+  }
+  EXPECT_EQ(asked, 1);
+  EXPECT_NE(trace.str().find("Royale"), std::string::npos) << trace.str();
 }
 
 TEST_F(PreviewTest, ButtonSitsBetweenProcessAndTheHelpButtonsWithItsAccessKey) {

@@ -10,8 +10,13 @@
 #include <sstream>
 #include <tuple>
 
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
 #include "app/MainWindow.h"
 #include "app/windows/DetailedHelpFrame.h"
+#include "app/windows/MessageChooser.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
 #include "engine/CustomPrinters.h"
@@ -167,6 +172,47 @@ TEST_F(ProcessRunTest, OutputRefusedOrFailingShowsTheErrorBox) {
     EXPECT_FALSE(Status->isVisible());
   }
   EXPECT_TRUE(trace.str().empty());
+}
+
+// A mailbox with two reports asks which to print before the print dialog: newest first and
+// selected; the older one can be chosen, and Escape prints nothing.
+TEST_F(ProcessRunTest, MailboxChooserPicksTheReportToPrint) {
+  const struct {
+    const char* Name;
+    std::vector<Qt::Key> Keys;
+    const char* Printed;  // a word of the report printed; null: nothing
+  } cases[] = {
+      {"the newest by Enter", {Qt::Key_Return}, "Royale"},
+      {"the older one", {Qt::Key_Down, Qt::Key_Return}, "M\\xfcnchen"},
+      {"cancelled", {Qt::Key_Escape}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    trace.str({});
+    Dialogs->PrintDialogs = 0;
+    Main->InputFilename->setText(QStringLiteral(MAIL_FIXTURES "/mailbox.mbox"));
+    QStringList rows;
+    QString selected;
+    QTimer::singleShot(0, [&] {
+      auto* chooser = qobject_cast<TMessageChooser*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(chooser);
+      for (int i = 0; i < chooser->List->topLevelItemCount(); ++i)
+        rows << chooser->List->topLevelItem(i)->text(2);
+      selected = chooser->List->currentItem()->text(2);
+      for (const Qt::Key key : c.Keys) QTest::keyClick(chooser->List, key);
+    });
+    Main->BitBtn1->click();
+    EXPECT_EQ(rows, (QStringList{"Turn 4", "Turn 3"}));
+    EXPECT_EQ(selected, "Turn 4");
+    EXPECT_TRUE(Dialogs->Messages.empty());
+    EXPECT_EQ(Dialogs->PrintDialogs, c.Printed ? 1 : 0);
+    if (c.Printed) {
+      EXPECT_NE(trace.str().find(c.Printed), std::string::npos) << trace.str();
+    } else {
+      EXPECT_TRUE(trace.str().empty());
+    }
+    EXPECT_TRUE(Main->isEnabled());
+  }
 }
 
 }  // namespace

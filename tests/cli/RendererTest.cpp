@@ -61,6 +61,16 @@ TEST_F(Renderer, UsageErrorsExitWith2) {
       {QStringLiteral("-o"), Dir.filePath("out/"), QStringLiteral("-")},
       {QStringLiteral("-o"), Dir.filePath("out/"), report, Dir.filePath("sub/report.txt")},
       {QStringLiteral("-o")},
+      {QStringLiteral("--list"), QStringLiteral("--trace"), report},
+      {QStringLiteral("--list"), QStringLiteral("--message"), QStringLiteral("1"), report},
+      {QStringLiteral("--trace"), QStringLiteral("--message"), QStringLiteral("0"), report},
+      {QStringLiteral("--trace"), QStringLiteral("--message"), QStringLiteral("last"), report},
+      {QStringLiteral("-o"), Dir.filePath("x.pdf"), QStringLiteral("--message"),
+       QStringLiteral("all"), report},
+      {QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("--message"),
+       QStringLiteral("all"), report},
+      {QStringLiteral("-P"), QStringLiteral("office"), QStringLiteral("--message"),
+       QStringLiteral("all"), report},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -172,6 +182,11 @@ TEST_F(Renderer, TraceGoesToStandardOutput) {
   EXPECT_NE(letter.Out.left(letter.Out.indexOf('\n')), result.Out.left(result.Out.indexOf('\n')));
 }
 
+QByteArray ReadAll(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString MailFixture(const char* name) {
   return QStringLiteral(MAIL_FIXTURES "/") + QString::fromLatin1(name);
 }
@@ -223,6 +238,114 @@ TEST_F(Renderer, MailReportsReadAsTheEncodingSays) {
   EXPECT_TRUE(FilesLeft().isEmpty());
 }
 
+// Mailboxes, UTF-16 and UTF-8 with a stray byte: each prints as its code-page-1252 twin, or is
+// refused naming the file.
+TEST_F(Renderer, MailboxesAndEncodingsPrintAsTheirTwins) {
+  const QStringList trace = {QStringLiteral("-q"), QStringLiteral("--trace")};
+  const auto traceOf = [&](const char* twin) {
+    const Result result = Render(trace + QStringList{MailFixture(twin)});
+    EXPECT_EQ(result.ExitCode, 0) << twin << result.Err.toStdString();
+    return result.Out;
+  };
+  const QString mailbox = MailFixture("mailbox.mbox");
+  const QByteArray turn3 = traceOf("turn3-cp1252.txt");
+  const QByteArray turn4 = traceOf("cp1252.txt");
+  const struct {
+    const char* Name;
+    QStringList Arguments;
+    QByteArray Out;
+    QString Refusal;  // after the file's name
+  } cases[] = {
+      {"mailbox: the last report", {mailbox}, turn4, {}},
+      {"mailbox: message 1",
+       {QStringLiteral("--message"), QStringLiteral("1"), mailbox},
+       turn3,
+       {}},
+      {"mailbox: message 2 holds none",
+       {QStringLiteral("--message"), QStringLiteral("2"), mailbox},
+       {},
+       QStringLiteral("Message 2 holds no game report.")},
+      {"mailbox: no message 4",
+       {QStringLiteral("--message"), QStringLiteral("4"), mailbox},
+       {},
+       QStringLiteral("There is no message 4 in this file.")},
+      {"mailbox: every report",
+       {QStringLiteral("--message"), QStringLiteral("all"), mailbox},
+       "message 1\n" + turn3 + "message 3\n" + turn4,
+       {}},
+      {"mboxrd quoting undone", {MailFixture("mboxrd.mbox")}, traceOf("orders-cp1252.txt"), {}},
+      {"not a mailbox is message 1",
+       {QStringLiteral("--message"), QStringLiteral("1"), MailFixture("cp1252.txt")},
+       turn4,
+       {}},
+      {"not a mailbox has no message 2",
+       {QStringLiteral("--message"), QStringLiteral("2"), MailFixture("cp1252.txt")},
+       {},
+       QStringLiteral("There is no message 2 in this file.")},
+      {"utf-16 little endian", {MailFixture("utf16le.txt")}, turn4, {}},
+      {"utf-16 big endian", {MailFixture("utf16be.txt")}, turn4, {}},
+      {"utf-8 with a stray 1252 byte", {MailFixture("utf8-stray.txt")}, turn4, {}},
+      {"1252 holding valid utf-8 pairs stays 1252",
+       {MailFixture("cp1252-pairs.txt")},
+       Render(trace + QStringList{QStringLiteral("--encoding"), QStringLiteral("cp1252"),
+                                  MailFixture("cp1252-pairs.txt")})
+           .Out,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Result result = Render(trace + c.Arguments);
+    if (c.Refusal.isEmpty()) {
+      EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+      EXPECT_FALSE(c.Out.isEmpty());
+      EXPECT_EQ(result.Out, c.Out);
+    } else {
+      EXPECT_EQ(result.ExitCode, 1);
+      EXPECT_TRUE(result.Out.isEmpty());
+      EXPECT_EQ(result.Err, "zazovuvivi-render: " + c.Arguments.last().toUtf8() + ": " +
+                                c.Refusal.toUtf8() + "\n");
+    }
+  }
+}
+
+TEST_F(Renderer, MailboxOnStandardInput) {
+  const QStringList trace = {QStringLiteral("-q"), QStringLiteral("--trace")};
+  const Result twin = Render(trace + QStringList{MailFixture("turn3-cp1252.txt")});
+  const Result result = Render(
+      trace + QStringList{QStringLiteral("--message"), QStringLiteral("1"), QStringLiteral("-")},
+      ReadAll(MailFixture("mailbox.mbox")));
+  EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  EXPECT_EQ(result.Out, twin.Out);
+}
+
+TEST_F(Renderer, ListsTheMessagesOfEachFile) {
+  const Result result = Render({QStringLiteral("--list"), MailFixture("mailbox.mbox"),
+                                MailFixture("quoted-printable.eml"), MailFixture("utf8.txt")});
+  EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  EXPECT_EQ(result.Out,
+            "1\t2026-03-07 09:12\tGame Master <gm@example.org>\tTurn 3\treport\n"
+            "2\t2026-03-09 18:01\tPlayer One <player@example.org>\tRe: Turn 3\tno report\n"
+            "3\t2026-03-14 09:12\tGame Master <gm@example.org>\tTurn 4\treport\n"
+            "1\t\tGame Master <gm@example.org>\tTurn 4\treport\n"
+            "1\t\tGame Master <gm@example.org>\tTurn 4\treport\n");
+  EXPECT_TRUE(result.Err.isEmpty()) << result.Err.toStdString();
+
+  const Result missing = Render({QStringLiteral("--list"), Dir.filePath("absent.mbox")});
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_TRUE(missing.Out.isEmpty());
+  EXPECT_EQ(missing.Err,
+            "zazovuvivi-render: " + Dir.filePath("absent.mbox").toUtf8() + ": File not found.\n");
+}
+
+TEST_F(Renderer, EveryReportOfAMailboxIntoAFolder) {
+  const QString mailbox = Write(ReadAll(MailFixture("mailbox.mbox")), QStringLiteral("game.mbox"));
+  const QString folder = Dir.filePath(QStringLiteral("pdfs/"));
+  const Result result = Render({QStringLiteral("-q"), QStringLiteral("-o"), folder,
+                                QStringLiteral("--message"), QStringLiteral("all"), mailbox});
+  EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"game-1.pdf", "game-3.pdf"}));
+}
+
 TEST_F(Renderer, InterruptedRunLeavesNoFile) {
   QByteArray report = "<STARTREP>\r\n";
   for (int page = 0; page < 20000; ++page) report += "A page of a long report<L>more<P>\r\n";
@@ -241,11 +364,6 @@ TEST_F(Renderer, InterruptedRunLeavesNoFile) {
   ASSERT_TRUE(process.waitForFinished(60000));
   EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
   EXPECT_EQ(FilesLeft(), QStringList{"report.txt"});
-}
-
-QByteArray ReadAll(const QString& name) {
-  QFile file(name);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Several reports in one run: each PDF is the document a run of its own makes, a refused report

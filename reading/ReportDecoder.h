@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ struct DecodedReport {
 // encoding undone and its charset converted. Characters that code page 1252 lacks become a close
 // equivalent where the system's converter knows one, else "?".
 DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encoding);
+
+// Whether a text holds a marker line, when it reads as it stands (ASCII, and no message): a quick
+// answer for a mailbox's messages; none when the text must be decoded first.
+std::optional<bool> PlainTextHoldsMarkerLine(std::string_view text);
 
 // Text in the named charset as code page 1252, by the rules above; a charset that is unknown,
 // missing or ASCII takes the rule for a plain file (UTF-8 when it is, else code page 1252).

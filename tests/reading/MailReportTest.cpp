@@ -7,8 +7,9 @@
 
 #include "ReportTestSupport.h"
 #include "RunFixture.h"
-#include "platform/ReportDecoder.h"
-#include "platform/TextFile.h"
+#include "reading/ReportDecoder.h"
+#include "reading/ReportSource.h"
+#include "reading/TextFile.h"
 
 namespace {
 
@@ -115,6 +116,23 @@ TEST_F(MailReports, DecodingRulesAndBrokenMessages) {
       {"cp1252 reads a message byte for byte", ReportEncoding::Cp1252,
        Mime + "Content-Transfer-Encoding: base64\r\n\r\nQ2Fmw6k=\r\n",
        Lines{"MIME-Version: 1.0", "Content-Transfer-Encoding: base64", "", "Q2Fmw6k="}},
+      {"four characters beyond ASCII for a stray byte", ReportEncoding::Auto,
+       "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 \xa3", Lines{"\xe9\xe9\xe9\xe9 \xa3"}},
+      {"three for a stray byte stay 1252", ReportEncoding::Auto, "\xc3\xa9\xc3\xa9\xc3\xa9 \xa3",
+       Lines{"\xc3\xa9\xc3\xa9\xc3\xa9 \xa3"}},
+      {"more than 16 strays stay 1252", ReportEncoding::Auto,
+       [] {
+         string text;
+         for (int i = 0; i < 100; ++i) text += "\xc3\xa9";
+         for (int i = 0; i < 17; ++i) text += " \xa3";
+         return text;
+       }(),
+       [] {
+         string text;
+         for (int i = 0; i < 100; ++i) text += "\xc3\xa9";
+         for (int i = 0; i < 17; ++i) text += " \xa3";
+         return Lines{text};
+       }()},
       {"utf-8 makes bad bytes question marks", ReportEncoding::Utf8, "a\xe9z\r\n\xc3\xa9",
        Lines{"a?z", "\xe9"}},
       {"byte-order mark before bad bytes", ReportEncoding::Auto,
@@ -162,6 +180,63 @@ TEST_F(MailReports, DecodingRulesAndBrokenMessages) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(Decode(c.In, c.Encoding), c.Out);
+  }
+}
+
+std::optional<Lines> LinesOf(DecodedReport report) {
+  if (!report.File) return std::nullopt;
+  Lines lines;
+  while (!report.File->Eof()) lines.push_back(report.File->ReadLn());
+  return lines;
+}
+
+// Mailboxes and UTF-16 that are cut short or broken: each lists what it holds, and its last
+// report reads as far as it can (none: the file would be refused).
+TEST_F(MailReports, BrokenMailboxesAndUtf16ReadWhatTheyCan) {
+  using std::string;
+  const string from = "From gm@example.org Sat Mar 14 09:12:40 2026\n";
+  const string html = "MIME-Version: 1.0\nContent-Type: text/html\n\n<p><STARTREP>x</p>\n";
+  const struct {
+    const char* Name;
+    string In;
+    std::vector<bool> Reports;  // of each message
+    std::optional<Lines> Last;
+  } cases[] = {
+      {"From line with no message after it",
+       from + "Subject: t\n\n<STARTREP>x\n\n" + from,
+       {true, false},
+       Lines{"Subject: t", "", "<STARTREP>x"}},
+      {"truncated last message",
+       from + "Subject: t\n\n<STARTREP>x\n\n" + from +
+           "MIME-Version: 1.0\nContent-Transfer-Encoding: base64\n\nPFNUQVJUUkVQPlR1c",
+       {true, true},
+       Lines{"MIME-Version: 1.0", "Content-Transfer-Encoding: base64", "", "<STARTREP>Tu"}},
+      {"every message HTML only", from + html + "\n" + from + html, {false, false}, std::nullopt},
+      {"unquoted From line with no date in a body",
+       from + "Subject: t\n\n<STARTREP>x\n\nFrom the Admiral: hold.\n",
+       {true},
+       Lines{"Subject: t", "", "<STARTREP>x", "", "From the Admiral: hold."}},
+      {"utf-16 with an odd number of bytes",
+       string("\xff\xfe<\0S\0T\0A\0R\0T\0R\0E\0P\0>\0a\0b", 25),
+       {true},
+       Lines{"<STARTREP>a?"}},
+      {"utf-16 with an unpaired surrogate",
+       string("\xfe\xff\0<\0S\0T\0A\0R\0T\0R\0E\0P\0>\xd8\x00\0b", 26),
+       {true},
+       Lines{"<STARTREP>?b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    zvtest::ReportFiles files;
+    ReportSource source(std::make_unique<TTextFile>(files.Write(c.In)), ReportEncoding::Auto);
+    std::vector<bool> reports;
+    for (const MessageSummary& message : source.Messages()) reports.push_back(message.HoldsReport);
+    EXPECT_EQ(reports, c.Reports);
+    const std::optional<int> last = source.LastReport();
+    EXPECT_EQ(last.has_value(), c.Last.has_value());
+    if (last) {
+      EXPECT_EQ(LinesOf(source.Read(*last)), c.Last);
+    }
   }
 }
 

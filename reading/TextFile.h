@@ -10,7 +10,8 @@
 // else is dropped; byte 26 ends the file. Failures raise EInOutError with the user's text.
 class TTextFile {
  public:
-  // Opens the file by its local 8-bit name.
+  // Opens the file by its local 8-bit name. What is no regular file (a pipe, /dev/stdin) is read
+  // once, at opening, as standard input is.
   explicit TTextFile(const QString& fileName);
   // Standard input, copied first to an unnamed temporary file so that Reset can rewind it.
   static std::unique_ptr<TTextFile> OpenStandardInput();
@@ -43,6 +44,8 @@ class TTextFile {
   // An unnamed file that Reset rewinds, filled by the caller.
   static std::unique_ptr<TTextFile> Unnamed();
   void Append(const char* bytes, size_t size);
+  // Appends all that the descriptor gives, to its end.
+  void CopyFrom(int fd);
   void Open();
   // False at the end of the file; refills the buffer when it is used up.
   bool Fill();

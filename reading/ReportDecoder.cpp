@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/ReportDecoder.h"
+#include "reading/ReportDecoder.h"
 
-#include <gmime/gmime.h>
 #include <iconv.h>
 #include <locale.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,34 +14,18 @@
 #include <optional>
 
 #include "platform/Errors.h"
-#include "platform/TextFile.h"
+#include "reading/MarkerLine.h"
+#include "reading/MessageLimits.h"
+#include "reading/Mime.h"
+#include "reading/TextFile.h"
 
 namespace {
 
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view Marker = "STARTREP";
+constexpr std::string_view Utf16LeMark = "\xFF\xFE";
+constexpr std::string_view Utf16BeMark = "\xFE\xFF";
 constexpr gunichar NoCharacter = static_cast<gunichar>(-1);
 constexpr gunichar CutCharacter = static_cast<gunichar>(-2);
-
-struct GObjectUnref {
-  void operator()(gpointer object) const {
-    if (object) g_object_unref(object);
-  }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-
-void InitMime() {
-  static const bool ready = [] {
-    g_mime_init();
-    return true;
-  }();
-  (void)ready;
-}
-
-[[noreturn]] void RaiseIoError(int error) {
-  throw EInOutError("I/O error " + std::to_string(error), error);
-}
 
 size_t FirstHighByte(std::string_view text) {
   size_t i = 0;
@@ -55,44 +39,72 @@ size_t FirstHighByte(std::string_view text) {
   return text.size();
 }
 
-// Follows a text block by block: is it valid UTF-8 with a character beyond ASCII?
+// Follows a text block by block: is it UTF-8 with characters beyond ASCII, and how many of its
+// bytes are strays that fit no UTF-8 character?
 class Utf8Survey {
  public:
+  // A file reads as UTF-8 with strays only when they are a few, and far fewer than its
+  // characters beyond ASCII: a code-page-1252 text holds a valid UTF-8 pair now and then (a
+  // capital with an accent before punctuation, such as "\xC9\xBB"), but next to as many bytes that
+  // fit none.
+  static constexpr int MostStrays = 16;
+  static constexpr int WideCharactersPerStray = 4;
+
   void Add(std::string_view block);
   // Once the last block is in.
-  bool IsUtf8() const { return Valid && Wide && Held.empty(); }
-  bool Failed() const { return !Valid; }
+  void Finish() {
+    Strays += static_cast<int>(Held.size());
+    Held.clear();
+  }
+  bool IsUtf8() const {
+    return Wide > 0 && Strays <= MostStrays &&
+           Wide >= static_cast<long long>(WideCharactersPerStray) * Strays;
+  }
+  bool HasStrays() const { return Strays > 0; }
+  // Too many strays to read as UTF-8, whatever follows.
+  bool Failed() const { return Strays > MostStrays; }
 
  private:
+  void Scan(std::string_view block);
   std::string Held;  // a character cut by the end of a block
-  bool Valid = true;
-  bool Wide = false;
+  long long Wide = 0;
+  int Strays = 0;
 };
 
 void Utf8Survey::Add(std::string_view block) {
-  if (!Valid) return;
-  while (!Held.empty() && !block.empty()) {
-    Held += block.front();
-    block.remove_prefix(1);
-    const gunichar c = g_utf8_get_char_validated(Held.data(), static_cast<gssize>(Held.size()));
-    if (c == CutCharacter) continue;
-    if (c == NoCharacter) {
-      Valid = false;
+  if (Failed()) return;
+  if (!Held.empty()) {
+    std::string joined = Held;
+    joined.append(block.substr(0, 3));
+    const gunichar c = g_utf8_get_char_validated(joined.data(), static_cast<gssize>(joined.size()));
+    if (c == CutCharacter) {
+      Held = joined;
       return;
+    }
+    if (c == NoCharacter) {
+      // The held bytes were a lead byte and its continuation bytes: all strays on their own.
+      Strays += static_cast<int>(Held.size());
+    } else {
+      ++Wide;
+      block.remove_prefix(static_cast<size_t>(g_utf8_skip[static_cast<unsigned char>(Held[0])]) -
+                          Held.size());
     }
     Held.clear();
   }
   // ASCII needs no validating, which keeps plain reports as quick to read as before.
-  if (!Wide) {
-    const size_t high = FirstHighByte(block);
-    if (high == block.size()) return;
-    Wide = true;
-    block.remove_prefix(high);
-  }
-  while (!block.empty()) {
+  if (Wide == 0 && Strays == 0) block.remove_prefix(FirstHighByte(block));
+  Scan(block);
+}
+
+void Utf8Survey::Scan(std::string_view block) {
+  while (!block.empty() && !Failed()) {
     const gchar* end = nullptr;
-    if (g_utf8_validate_len(block.data(), block.size(), &end)) return;
-    block.remove_prefix(static_cast<size_t>(end - block.data()));
+    const bool whole = g_utf8_validate_len(block.data(), block.size(), &end);
+    const size_t valid = static_cast<size_t>(end - block.data());
+    for (size_t i = FirstHighByte(block.substr(0, valid)); i < valid; ++i)
+      if (static_cast<unsigned char>(block[i]) >= 0xC0) ++Wide;
+    if (whole) return;
+    block.remove_prefix(valid);
     // GLib stops at NUL, which is a character like any other here.
     if (block.front() == '\0') {
       block.remove_prefix(1);
@@ -103,16 +115,22 @@ void Utf8Survey::Add(std::string_view block) {
       Held.assign(block);
       return;
     }
-    Valid = false;
-    return;
+    ++Strays;
+    block.remove_prefix(1);
   }
 }
 
-bool IsUtf8Text(std::string_view text) {
-  if (text.starts_with(Utf8Mark)) return true;
+struct Utf8Verdict {
+  bool Utf8 = false;
+  bool Strays = false;
+};
+
+Utf8Verdict Utf8TextVerdict(std::string_view text) {
+  if (text.starts_with(Utf8Mark)) return {true, false};
   Utf8Survey survey;
   survey.Add(text);
-  return survey.IsUtf8();
+  survey.Finish();
+  return {survey.IsUtf8(), survey.HasStrays()};
 }
 
 // The three fields that make a file a message and tell GMime how to read its body; the index of
@@ -175,7 +193,7 @@ void HeaderSurvey::EndLine() {
 
 struct Survey {
   bool Message = false;
-  bool Utf8 = false;
+  Utf8Verdict Text;
 };
 
 Survey SurveyFile(TTextFile& file) {
@@ -191,10 +209,23 @@ Survey SurveyFile(TTextFile& file) {
     if (header.IsMessage() || (header.Done() && utf8.Failed())) break;
   }
   header.Finish();
+  utf8.Finish();
   Survey survey;
   survey.Message = header.IsMessage();
-  survey.Utf8 = start == Utf8Mark || utf8.IsUtf8();
+  if (start == Utf8Mark)
+    survey.Text = {true, false};
+  else
+    survey.Text = {utf8.IsUtf8(), utf8.HasStrays()};
   return survey;
+}
+
+bool StartsWithUtf16Mark(TTextFile& file) {
+  file.Reset();
+  std::string start;
+  std::string_view block;
+  while (start.size() < 2 && file.ReadBlock(block)) start.append(block.substr(0, 2 - start.size()));
+  file.Reset();
+  return start == Utf16LeMark || start == Utf16BeMark;
 }
 
 std::string ReadAll(TTextFile& file) {
@@ -238,7 +269,8 @@ class Converter {
 
   bool Ok() const { return Cd != reinterpret_cast<iconv_t>(-1); }
 
-  // Where the source has no character, "?" stands for what `skip` passes over (at least a byte).
+  // Where the source has no character, `skip` tells how many bytes to pass over (at least one)
+  // and what stands for them.
   template <typename Skip>
   std::string Convert(std::string_view text, Skip skip) {
     std::string out(text.size() + 16, '\0');
@@ -256,9 +288,10 @@ class Converter {
         out.resize(out.size() + out.size() / 2 + 16);
         continue;
       }
+      const auto [length, standIn] = skip(std::string_view(in, left));
       if (used == out.size()) out.resize(out.size() + 16);
-      out[used++] = '?';
-      const size_t skipped = std::min(left, std::max<size_t>(1, skip(std::string_view(in, left))));
+      out[used++] = standIn;
+      const size_t skipped = std::min(left, std::max<size_t>(1, length));
       in += skipped;
       left -= skipped;
     }
@@ -270,23 +303,36 @@ class Converter {
   iconv_t Cd;
 };
 
-size_t Utf8CharacterLength(std::string_view text) {
-  const gunichar c = g_utf8_get_char_validated(text.data(), static_cast<gssize>(text.size()));
-  if (c == NoCharacter || c == CutCharacter) return 1;
-  return static_cast<size_t>(g_utf8_skip[static_cast<unsigned char>(text.front())]);
-}
+using StandIn = std::pair<size_t, char>;
 
-std::string Utf8ToCp1252(std::string_view text) {
+// A character that code page 1252 lacks, even by transliteration, is "?"; so is a byte that fits no
+// character, or, for a text with a few strays, that byte as code page 1252 reads it.
+std::string Utf8ToCp1252(std::string_view text, bool strays = false) {
   if (text.starts_with(Utf8Mark)) text.remove_prefix(Utf8Mark.size());
   const FixedLocale locale;
   Converter converter("WINDOWS-1252//TRANSLIT", "UTF-8");
   if (!converter.Ok()) RaiseIoError(errno);
-  return converter.Convert(text, Utf8CharacterLength);
+  return converter.Convert(text, [strays](std::string_view at) {
+    const gunichar c = g_utf8_get_char_validated(at.data(), static_cast<gssize>(at.size()));
+    if (c == NoCharacter || c == CutCharacter) return StandIn{1, strays ? at.front() : '?'};
+    return StandIn{static_cast<size_t>(g_utf8_skip[static_cast<unsigned char>(at.front())]), '?'};
+  });
 }
 
 std::string PlainToCp1252(std::string_view text) {
-  if (IsUtf8Text(text)) return Utf8ToCp1252(text);
+  const Utf8Verdict verdict = Utf8TextVerdict(text);
+  if (verdict.Utf8) return Utf8ToCp1252(text, verdict.Strays);
   return std::string(text);
+}
+
+// UTF-16 with its byte-order mark as UTF-8, with "?" for what is no character (an unpaired
+// surrogate, a last odd byte).
+std::string Utf16ToUtf8(std::string_view text) {
+  const bool little = text.starts_with(Utf16LeMark);
+  text.remove_prefix(2);
+  Converter converter("UTF-8", little ? "UTF-16LE" : "UTF-16BE");
+  if (!converter.Ok()) RaiseIoError(errno);
+  return converter.Convert(text, [](std::string_view) { return StandIn{2, '?'}; });
 }
 
 bool NamedIn(const char* charset, std::initializer_list<const char*> names) {
@@ -297,16 +343,16 @@ bool NamedIn(const char* charset, std::initializer_list<const char*> names) {
 
 bool HoldsMarkerLine(std::string_view text) {
   text = text.substr(0, text.find('\x1A'));
+  std::string line;
   while (!text.empty()) {
     const size_t lineFeed = text.find('\n');
-    const std::string_view line = text.substr(0, lineFeed);
-    size_t at = line.find(Marker);
-    if (at != std::string_view::npos && line.find('\r') != std::string_view::npos) {
-      std::string kept(line);
-      kept.erase(std::remove(kept.begin(), kept.end(), '\r'), kept.end());
-      at = kept.find(Marker);
+    std::string_view kept = text.substr(0, lineFeed);
+    if (kept.find('\r') != std::string_view::npos) {
+      line.assign(kept);
+      std::erase(line, '\r');
+      kept = line;
     }
-    if (at != std::string_view::npos && at > 0) return true;
+    if (MarkerPosition(kept) != std::string_view::npos) return true;
     if (lineFeed == std::string_view::npos) break;
     text.remove_prefix(lineFeed + 1);
   }
@@ -367,11 +413,28 @@ std::string MimeFieldsOf(std::string_view header) {
   return fields + "\n";
 }
 
+// What of the body, from `start` to the end of the file, GMime may see.
+ByteRanges ScanBody(TTextFile& file, size_t start, const std::string& contentType) {
+  BodyScan scan(contentType, start);
+  file.Reset();
+  size_t at = 0;
+  std::string_view block;
+  while (!scan.Done() && file.ReadBlock(block)) {
+    const size_t skipped = std::min(block.size(), start - std::min(start, at));
+    at += block.size();
+    scan.Add(block.substr(skipped));
+  }
+  struct stat st {};
+  if (::fstat(file.Descriptor(), &st) != 0) RaiseIoError(errno);
+  return scan.Kept(std::max(start, static_cast<size_t>(st.st_size)));
+}
+
 // Null when GMime finds no message in the file after all.
 std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
   InitMime();
   const std::string header = ReadHeaderBlock(file);
   const std::string fields = MimeFieldsOf(header);
+  const ByteRanges body = ScanBody(file, header.size(), FieldValue(fields, "Content-Type"));
   const int fd = ::dup(file.Descriptor());
   if (fd < 0) RaiseIoError(errno);
   if (::lseek(fd, 0, SEEK_SET) < 0) {
@@ -380,13 +443,15 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
     RaiseIoError(error);
   }
   const GObjectPtr<GMimeStream> whole(g_mime_stream_fs_new(fd));
-  const GObjectPtr<GMimeStream> body(
-      g_mime_stream_substream(whole.get(), static_cast<gint64>(header.size()), -1));
   const GObjectPtr<GMimeStream> head(
       g_mime_stream_mem_new_with_buffer(fields.data(), fields.size()));
   const GObjectPtr<GMimeStream> message(g_mime_stream_cat_new());
   g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), head.get());
-  g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), body.get());
+  for (const auto& [begin, end] : body) {
+    const GObjectPtr<GMimeStream> range(
+        g_mime_stream_substream(whole.get(), static_cast<gint64>(begin), static_cast<gint64>(end)));
+    g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), range.get());
+  }
   const GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(message.get()));
   const GObjectPtr<GMimeMessage> parsed(g_mime_parser_construct_message(parser.get(), nullptr));
   if (!parsed) return std::nullopt;
@@ -428,7 +493,16 @@ std::string TextToCp1252(std::string_view text, const char* charset) {
   if (NamedIn(name, {"utf-8", "utf8"})) return Utf8ToCp1252(text);
   Converter toUtf8("UTF-8", g_mime_charset_iconv_name(charset));
   if (!toUtf8.Ok()) return PlainToCp1252(text);
-  return Utf8ToCp1252(toUtf8.Convert(text, [](std::string_view) { return size_t{1}; }));
+  return Utf8ToCp1252(toUtf8.Convert(text, [](std::string_view) { return StandIn{1, '?'}; }));
+}
+
+std::optional<bool> PlainTextHoldsMarkerLine(std::string_view text) {
+  if (FirstHighByte(text) != text.size()) return std::nullopt;
+  HeaderSurvey header;
+  header.Add(text);
+  header.Finish();
+  if (header.IsMessage()) return std::nullopt;
+  return HoldsMarkerLine(text);
 }
 
 DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encoding) {
@@ -440,11 +514,14 @@ DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encod
     case ReportEncoding::Auto:
       break;
   }
+  if (StartsWithUtf16Mark(*file))
+    return DecodeReport(TTextFile::FromBytes(Utf16ToUtf8(ReadAll(*file))), encoding);
   const Survey survey = SurveyFile(*file);
   if (survey.Message) {
     if (std::optional<DecodedReport> message = DecodeMessage(*file)) return std::move(*message);
   }
-  if (survey.Utf8) return {TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file)))};
+  if (survey.Text.Utf8)
+    return {TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file), survey.Text.Strays))};
   file->Reset();
   return {std::move(file)};
 }

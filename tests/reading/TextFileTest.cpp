@@ -10,7 +10,7 @@
 
 #include "ReportTestSupport.h"
 #include "platform/Errors.h"
-#include "platform/TextFile.h"
+#include "reading/TextFile.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/TextFile.h"
+#include "reading/TextFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/Errors.h"
 
@@ -17,10 +18,6 @@ namespace {
 
 constexpr size_t BlockSize = 256 * 1024;
 constexpr char EndOfFileMark = 26;
-
-[[noreturn]] void RaiseIoError(int error) {
-  throw EInOutError("I/O error " + std::to_string(error), error);
-}
 
 [[noreturn]] void RaiseOpenError(const QByteArray& path, int error) {
   switch (error) {
@@ -57,7 +54,19 @@ ssize_t ReadRetrying(int fd, char* buffer, size_t size) {
 
 }  // namespace
 
-TTextFile::TTextFile(const QString& fileName) : FileName(fileName) { Open(); }
+TTextFile::TTextFile(const QString& fileName) : FileName(fileName) {
+  Open();
+  struct stat st {};
+  if (::fstat(Fd, &st) == 0 && S_ISREG(st.st_mode)) return;
+  // A pipe, a terminal or a process substitution gives its bytes once: they are kept, so that
+  // Reset rewinds them instead of opening the name again.
+  const std::unique_ptr<TTextFile> copy = Unnamed();
+  copy->CopyFrom(Fd);
+  ::close(Fd);
+  Fd = std::exchange(copy->Fd, -1);
+  FileName.clear();
+  Reset();
+}
 
 TTextFile::~TTextFile() { Close(); }
 
@@ -86,15 +95,19 @@ void TTextFile::Append(const char* bytes, size_t size) {
   }
 }
 
-std::unique_ptr<TTextFile> TTextFile::OpenStandardInput() {
-  std::unique_ptr<TTextFile> file = Unnamed();
-  char* block = file->Buffer.get();
+void TTextFile::CopyFrom(int fd) {
+  char* block = Buffer.get();
   for (;;) {
-    const ssize_t got = ReadRetrying(STDIN_FILENO, block, BlockSize);
+    const ssize_t got = ReadRetrying(fd, block, BlockSize);
     if (got < 0) RaiseIoError(errno);
     if (got == 0) break;
-    file->Append(block, static_cast<size_t>(got));
+    Append(block, static_cast<size_t>(got));
   }
+}
+
+std::unique_ptr<TTextFile> TTextFile::OpenStandardInput() {
+  std::unique_ptr<TTextFile> file = Unnamed();
+  file->CopyFrom(STDIN_FILENO);
   file->Reset();
   return file;
 }

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+// The renderer under an address-space limit: what a few megabytes of mail may cost at most.
+constexpr rlim_t AddressSpace = 256ull * 1024 * 1024;
+
+struct Result {
+  int ExitCode = -1;
+  QProcess::ExitStatus Status = QProcess::CrashExit;
+  QByteArray Out;
+  QByteArray Err;
+};
+
+Result RenderLimited(const QStringList& arguments) {
+  QProcess process;
+  process.setChildProcessModifier([] {
+    const rlimit limit{AddressSpace, AddressSpace};
+    ::setrlimit(RLIMIT_AS, &limit);
+  });
+  process.start(QStringLiteral(RENDERER), arguments);
+  if (!process.waitForStarted()) return {};
+  process.closeWriteChannel();
+  process.waitForFinished(120000);
+  return {process.exitCode(), process.exitStatus(), process.readAllStandardOutput(),
+          process.readAllStandardError()};
+}
+
+std::string Repeat(const std::string& piece, size_t bytes) {
+  std::string out;
+  out.reserve(bytes + piece.size());
+  while (out.size() < bytes) out += piece;
+  return out;
+}
+
+const std::string Mime = "MIME-Version: 1.0\n";
+const std::string Report = "Content-Type: text/plain\n\n<STARTREP>Turn 9<L>\n";
+constexpr size_t Nine = 9 * 1024 * 1024;
+
+bool SanitizerBuild() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#else
+  return false;
+#endif
+}
+
+// Shapes that would make the mail library take gigabytes: each ends within the limit, with the
+// report printed when one is left, or a message naming the file.
+TEST(HostileMail, StaysWithinItsMemory) {
+  if (SanitizerBuild()) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    int ExitCode;
+    const char* Printed;  // a word of the report, or a part of the message
+  } cases[] = {
+      {"many empty parts",
+       Mime + "Content-Type: multipart/mixed; boundary=z\n\n" + Repeat("--z\n\n\n", Nine) +
+           "--z\n" + Report,
+       1, "appears to be corrupt"},
+      {"many header lines in a part",
+       Mime + "Content-Type: multipart/mixed; boundary=z\n\n--z\n" + Repeat("X-A: b\n", Nine) +
+           "\nfiller\n--z\n" + Report + "--z--\n",
+       0, "Turn"},
+      {"many header lines in a forwarded message",
+       Mime + "Content-Type: multipart/mixed; boundary=z\n\n--z\n" +
+           "Content-Type: message/rfc822\n\n" + Repeat("X-A: b\n", Nine) + "\nfiller\n--z\n" +
+           Report + "--z--\n",
+       0, "Turn"},
+      {"parts nested deep",
+       Mime + Repeat("Content-Type: multipart/mixed; boundary=a\n\n--a\n", 1024 * 1024) + Report, 1,
+       "no plain-text part"},
+      {"10,000 messages in a mailbox",
+       Repeat("From gm@example.org Sat Mar 14 09:12:40 2026\nSubject: chat\n\nhello\n\n",
+              Nine / 8) +
+           "From gm@example.org Sat Mar 14 09:12:40 2026\nSubject: turn\n" + Report,
+       0, "Turn"},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = dir.filePath(QStringLiteral("hostile.eml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.Bytes.data(), static_cast<qint64>(c.Bytes.size()));
+    file.close();
+    const Result result = RenderLimited({QStringLiteral("-q"), QStringLiteral("--trace"), path});
+    EXPECT_EQ(result.Status, QProcess::NormalExit);
+    EXPECT_EQ(result.ExitCode, c.ExitCode) << result.Err.toStdString();
+    EXPECT_TRUE((result.Out + result.Err).contains(c.Printed)) << result.Err.toStdString();
+  }
+}
+
+// A named pipe is read once: it prints, and the run does not wait for a second writer.
+TEST(HostileMail, NamedPipeIsReadOnce) {
+  QTemporaryDir dir;
+  const QByteArray fifo = dir.filePath(QStringLiteral("report.fifo")).toLocal8Bit();
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  std::thread writer([&] {
+    QFile file(QString::fromLocal8Bit(fifo));
+    if (file.open(QIODevice::WriteOnly)) file.write("From: gm\n\n<STARTREP>Turn 9<L>\n");
+  });
+  const Result result = RenderLimited(
+      {QStringLiteral("-q"), QStringLiteral("--trace"), QString::fromLocal8Bit(fifo)});
+  writer.join();
+  EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  EXPECT_TRUE(result.Out.contains("\"Turn\"")) << result.Out.toStdString();
+}
+
+}  // namespace

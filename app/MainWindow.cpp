@@ -25,6 +25,7 @@
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
 #include "platform/devices/DeviceForPrinter.h"
+#include "platform/devices/OutputFile.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/IniFile.h"
 #include "platform/shell/RichEdit.h"
@@ -132,18 +133,25 @@ void TForm1::FormCreate() {
   const int32_t x = settings.ReadInteger(SettingsSection, "StartXPos", -1);
   const int32_t y = settings.ReadInteger(SettingsSection, "StartYPos", -1);
   if (x != -1 && y != -1) {
-    move(x, y);
+    if (FramePlacement::PlaceFits(this, QPoint(x, y)))
+      move(x, y);
+    else
+      SavedPlaceUnusable = true;
     SetPlacementAsDesigned();
   }
 }
 
 void TForm1::FormClose() {
   TIniFile settings(SettingsFileName);
+  // One replacement for the three keys: a window closing at the same moment in another program
+  // writes before or after this one, never between its keys.
+  settings.BeginUpdate();
   settings.WriteString(SettingsSection, "PrevFilename", InputFilename->text());
   // The frame's place in the normal state, also when the window closes minimised.
   const QPoint place = isMinimized() ? NormalFramePos : pos();
   settings.WriteInteger(SettingsSection, "StartXPos", place.x());
   settings.WriteInteger(SettingsSection, "StartYPos", place.y());
+  settings.UpdateFile();
 }
 
 void TForm1::FormShow() {
@@ -197,7 +205,8 @@ void TForm1::PreviewClick() {
     // A mailbox's report is chosen as Process chooses it.
     preview->ChooseMessage = [this](ReportSource& source) { return ChooseMessage(source); };
   }
-  ShowRunEnd(PreviewForm->ShowReport(ReportFileName(), DefaultPrinterPaper()));
+  const QString fileName = ReportFileName();
+  ShowRunEnd(PreviewForm->ShowReport(fileName, DefaultPrinterPaper()), fileName);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -206,7 +215,8 @@ void TForm1::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   // A place saved on a screen that is gone, or at another scale, could leave the window where
   // the user cannot reach it.
-  if (!PlacementCentred && !FocusPlaced && !FramePlacement::TitleBarReachable(this, pos()))
+  if (!PlacementCentred && !FocusPlaced &&
+      (SavedPlaceUnusable || !FramePlacement::TitleBarReachable(this, pos())))
     PlacementCentred = true;
   if (PlacementCentred) CentreOnScreen();
   NormalFramePos = pos();
@@ -299,19 +309,26 @@ std::unique_ptr<PrintDevice> TForm1::ChoosePrinter() {
   // The PDF file the dialog suggests is named after the report.
   PrintDialog1.Printer.setDocName(QFileInfo(RunFileName()).completeBaseName());
   if (!PrintDialog1.Execute(this)) return nullptr;
-  return DeviceForPrinter(PrintDialog1.Printer);
+  const QPrinter& printer = PrintDialog1.Printer;
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    // Printing to a file must not write over the report being printed.
+    std::vector<KeptFile> report;
+    if (auto kept = KeptFile::At(RunFileName(), RunFileName())) report.push_back(*kept);
+    OutputFile::Check(printer.outputFileName(), report);
+  }
+  return DeviceForPrinter(printer);
 }
 
-void TForm1::BitBtn1Click() { ShowRunEnd(ProcessReport(Session)); }
+void TForm1::BitBtn1Click() { ShowRunEnd(ProcessReport(Session), ReportFileName()); }
 
 void TForm1::PrintReport(const QString& fileName, int message) {
   GivenMessage = message;
   const RunResult result = ProcessReport(Session, fileName);
   GivenMessage = 0;
-  ShowRunEnd(result);
+  ShowRunEnd(result, fileName);
 }
 
-void TForm1::ShowRunEnd(const RunResult& result) {
+void TForm1::ShowRunEnd(const RunResult& result, const QString& fileName) {
   switch (result.End) {
     case RunEnd::Printed:
     case RunEnd::CancelledBeforePrinting:
@@ -320,7 +337,13 @@ void TForm1::ShowRunEnd(const RunResult& result) {
     case RunEnd::ReportRefused:
       Application()->ShowMessage(result.Message);
       break;
-    case RunEnd::ReportUnreadable:
+    case RunEnd::ReportUnreadable: {
+      // The player may have typed the path; say which file could not be read.
+      Application()->ShowException(result.Message.contains(fileName)
+                                       ? result.Message
+                                       : fileName + QStringLiteral(": ") + result.Message);
+      break;
+    }
     case RunEnd::OutputRefused:
     case RunEnd::OutputFailed:
       Application()->ShowException(result.Message);

@@ -82,9 +82,12 @@ class TForm1 : public QWidget, public TReportProcessor {
  private:
   void CentreOnScreen();
   void Describe();
-  // The message or error box for how a run ended; a run a signal cancelled ends the program.
-  void ShowRunEnd(const RunResult& result);
+  // The message or error box for how the run on fileName ended; a run a signal cancelled ends
+  // the program.
+  void ShowRunEnd(const RunResult& result, const QString& fileName);
   bool PlacementCentred = true;
+  // The saved place lies beyond what Qt can hold, so it was never applied.
+  bool SavedPlaceUnusable = false;
   bool FocusPlaced = false;
   // Print jobs show their progress in the status window and on this one.
   PrintingProgress Progress{this};

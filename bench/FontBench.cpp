@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed costs of a PDF run that lie in its fonts, each on its own: fontconfig setting itself
-// up and matching "Courier New" (once per process), and a face's program subset and compressed
-// (once per document).
+// up and matching "Courier New" (once per process, unless remembered), and a face's program subset
+// and compressed (once per document).
 
 #include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pdf/FontMatch.h"
 #include "platform/pdf/PdfWriter.h"
 #include "platform/pdf/TrueTypeFont.h"
 
@@ -31,6 +32,15 @@ void BM_FontconfigSetUp(benchmark::State& state) {
   state.SetLabel("per process");
 }
 BENCHMARK(BM_FontconfigSetUp)->Unit(benchmark::kMillisecond);
+
+// What a run pays instead while the configuration stays as it was: the remembered match read
+// back and every file and folder it was made from looked at.
+void BM_RememberedFontMatch(benchmark::State& state) {
+  MatchFont("Courier New", false);
+  for (auto _ : state) benchmark::DoNotOptimize(MatchFont("Courier New", false));
+  state.SetLabel("per process");
+}
+BENCHMARK(BM_RememberedFontMatch)->Unit(benchmark::kMillisecond);
 
 // A one-line report's glyphs, and every printable character of the code page.
 void BM_SubsetAndCompress(benchmark::State& state) {

@@ -6,8 +6,10 @@
 #   2. start-up: a one-line report, ours against texttopdf's whole run;
 #   3. a dozen turn reports of 4-100 KB, one process each, against texttopdf;
 #   4. the same dozen in one run of ours (-o FOLDER/);
-#   5. a 1.5 MB report against texttopdf and enscript;
-#   6. peak memory: a one-page report, and one run over 1,000 against one over 10 reports.
+#   5. a 2.2 MB report (24,000 lines of 11 words, a line command each) against texttopdf and
+#      enscript (plain PostScript, no fonts, no compression);
+#   6. peak memory: the sample report, and one run over 1,000 against one over 10 reports
+#      (bench/memory.sh sets a 100 MB report against a 10 MB one).
 #
 #   bench/renderer.sh [BUILD_DIR]     default: build-bench next to this folder
 #
@@ -105,9 +107,9 @@ for measure in median cpu; do
   theirs=$($measure "$work/dozen.json" 1)
   once=$($measure "$work/dozen.json" 2)
   name=$([ $measure = median ] && echo wall || echo processor)
-  printf '%-9s one process each: ours %.3f s, texttopdf %.3f s, ratio %s (target <= 1.0): %s\n' \
+  printf '%-9s one process each: ours %.3f s, texttopdf %.3f s, ratio %s (target <= 0.8): %s\n' \
     "$name" "$each" "$theirs" "$(ratio "$each" "$theirs")" \
-    "$(verdict "$(ratio "$each" "$theirs")" 1.0)"
+    "$(verdict "$(ratio "$each" "$theirs")" 0.8)"
   printf '%-9s all in one run:   ours %.3f s, ratio to texttopdf %s (target <= 0.5): %s\n' \
     "$name" "$once" "$(ratio "$once" "$theirs")" "$(verdict "$(ratio "$once" "$theirs")" 0.5)"
 done
@@ -115,12 +117,12 @@ printf 'bytes: ours %s KB, texttopdf %s KB in all\n' \
   "$(du -sk "$work/out" | cut -f1)" "$(du -sk "$work/texttopdf" | cut -f1)"
 
 echo
-echo "== 5. a 1.5 MB report"
-"$build/bench/zv-make-report" 1500000 markup >"$work/large.txt"
+echo "== 5. a 2.2 MB report"
+"$build/bench/zv-make-report" 2200000 markup >"$work/large.txt"
 hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/large.json" \
   "$render -q -o $work/large.pdf $work/large.txt" \
   "$texttopdf 1 user report 1 media=A4 $work/large.txt" \
-  "enscript -q -M A4 -o $work/large.ps $work/large.txt" \
+  "enscript -q -B -p $work/large.ps $work/large.txt" \
   "$render -q --trace $work/large.txt" >/dev/null 2>&1
 for measure in median cpu; do
   ours=$($measure "$work/large.json" 0)
@@ -143,9 +145,9 @@ echo "against enscript, wall (target <= 1.0):" \
 echo
 echo "== 6. peak memory (GNU time, maximum resident set)"
 peak() { /usr/bin/time -f %M -o "$work/time" "$@" >/dev/null 2>&1 && cat "$work/time"; }
-one=$(peak "$render" -q -o "$work/one.pdf" "$work/one.txt")
-echo "one-page report: ours $one KB, texttopdf $(peak "$texttopdf" 1 user report 1 media=A4 \
-  "$work/one.txt") KB (target <= 20480 KB): $(verdict "$one" 20480)"
+one=$(peak "$render" -q -o "$work/sample.pdf" "$sample")
+echo "the sample report: ours $one KB, texttopdf $(peak "$texttopdf" 1 user report 1 media=A4 \
+  "$sample") KB (target <= 11264 KB): $(verdict "$one" 11264)"
 mkdir -p "$work/many" "$work/many-out"
 for i in $(seq 1000); do cp "${dozen[$((i % 3))]}" "$work/many/r$i.txt"; done
 ten=$(peak "$render" -q -o "$work/many-out/" $(ls "$work"/many/r?.txt "$work/many/r10.txt"))

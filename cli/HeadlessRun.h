@@ -69,6 +69,7 @@ class HeadlessRun : public TReportProcessor {
   ReportEncoding ReportFileEncoding() const override { return Opts.Encoding; }
   std::shared_ptr<ReportSource> OpenReport(const QString& fileName) override;
   MessageChoice ChooseMessage(ReportSource& source) override;
+  QString NameInMessages(const QString& fileName) const override { return DisplayName(fileName); }
 
  private:
   void ComplainAbout(const QString& text, bool aboutTheReport) const;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,8 @@
 
 #include "cli/HeadlessRun.h"
 #include "cli/Progress.h"
+#include "platform/Errors.h"
+#include "platform/devices/OutputFile.h"
 #include "platform/devices/RecorderDevice.h"
 #include "reading/ReportSource.h"
 
@@ -164,8 +167,10 @@ int main(int argc, char** argv) {
       QStringLiteral("REPORT..."));
 
   if (!parser.parse(arguments)) return UsageError(parser.errorText());
-  // Fonts come straight from their files and queues from libcups: no GUI application.
-  QCoreApplication app(argc, argv);
+  // Fonts come straight from their files, queues from libcups and nothing waits for events, so
+  // the run needs no application object. What the object would have set up and the run does use
+  // is the user's locale (system messages, the character sets of mail).
+  std::setlocale(LC_ALL, "");
   if (parser.isSet(help)) {
     // The parser's usage line names the program by its path; a help text names it by its name.
     QString text = parser.helpText();
@@ -257,6 +262,26 @@ int main(int argc, char** argv) {
       taken.insert(pdf);
       destinations.push_back(pdf);
     }
+  }
+  // Every output is looked at before anything is printed: a run never writes over one of its
+  // own reports, and a refused output stops the whole run.
+  try {
+    std::vector<KeptFile> reportFiles;
+    for (const QString& report : reports)
+      if (auto kept = KeptFile::At(report, HeadlessRun::DisplayName(report)))
+        reportFiles.push_back(*kept);
+    if (intoFolder) {
+      for (const QString& pdf : destinations) OutputFile::Check(pdf, reportFiles);
+    } else if (options.Output == HeadlessRun::Target::Pdf) {
+      OutputFile::Check(options.Destination, reportFiles);
+    } else if (options.Output == HeadlessRun::Target::Trace) {
+      OutputFile::Check(QStringLiteral("-"), reportFiles);
+    }
+  } catch (const EOutputRefused& refused) {
+    HeadlessRun::Complain(QString::fromStdString(refused.what()));
+    return HeadlessRun::OutputRefused;
+  }
+  if (intoFolder) {
     // A name ending in "/" is a folder the run may make.
     if (!QDir().mkpath(options.Destination)) {
       HeadlessRun::Complain(QStringLiteral("Cannot make the folder %1").arg(options.Destination));

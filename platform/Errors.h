@@ -34,8 +34,8 @@ class EPrinter : public Exception {
   using Exception::Exception;
 };
 
-// The output was refused before anything was written to it (a target the run must not write
-// to); the message says why.
+// An output the program will not write to, because writing would destroy something that is not
+// the program's to destroy; nothing has been written when it is raised.
 class EOutputRefused : public Exception {
  public:
   using Exception::Exception;

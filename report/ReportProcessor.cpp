@@ -2,6 +2,7 @@
 #include "report/ReportProcessor.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 #include "engine/CustomPrinters.h"
 #include "engine/PrintSession.h"
@@ -9,6 +10,7 @@
 #include "platform/Printer.h"
 #include "reading/MarkerLine.h"
 #include "reading/TextFile.h"
+#include "report/ReportContent.h"
 #include "report/ReportNumber.h"
 
 namespace {
@@ -21,6 +23,10 @@ const QString NoPlainTextMessage = QStringLiteral(
     "This e-mail has no plain-text part. Ask your GM to send the report as plain text.");
 const QString NoReportInMailboxMessage =
     QStringLiteral("No message in this mailbox holds a game report.");
+const QString EmptyFileMessage = QStringLiteral("The file %1 is empty.");
+const QString NotTextMessage =
+    QStringLiteral("%1 is not a text file. Save the e-mail as text and open that file.");
+const QString FolderMessage = QStringLiteral("%1 is a folder, not a report file.");
 
 bool Contains(std::string_view text, std::string_view pattern) {
   return text.find(pattern) != std::string_view::npos;
@@ -29,7 +35,24 @@ bool Contains(std::string_view text, std::string_view pattern) {
 }  // namespace
 
 std::unique_ptr<TTextFile> TReportProcessor::OpenReportFile(const QString& fileName) {
-  return std::make_unique<TTextFile>(fileName);
+  try {
+    return std::make_unique<TTextFile>(fileName);
+  } catch (const EInOutError& error) {
+    if (error.ErrorCode != EISDIR) throw;
+    throw EInOutError(FolderMessage.arg(fileName).toStdString(), EISDIR);
+  }
+}
+
+QString TReportProcessor::NoMarkerMessage(TTextFile& file) const {
+  switch (ContentOf(file)) {
+    case ReportContent::Empty:
+      return EmptyFileMessage.arg(NameInMessages(RunFile));
+    case ReportContent::NotText:
+      return NotTextMessage.arg(NameInMessages(RunFile));
+    case ReportContent::Text:
+      break;
+  }
+  return CorruptFileMessage;
 }
 
 std::shared_ptr<ReportSource> TReportProcessor::OpenReport(const QString& fileName) {
@@ -61,7 +84,7 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& sessio
     DecodedReport report = source->Read(choice.Number);
     if (!report.File) return refuse(NoPlainTextMessage);
     const std::unique_ptr<TTextFile> file = std::move(report.File);
-    if (!FindDelimiters(*file)) return refuse(CorruptFileMessage);
+    if (!FindDelimiters(*file)) return refuse(NoMarkerMessage(*file));
     ReportReady(file.get());
 
     PrintSession::JobGuard job(session);

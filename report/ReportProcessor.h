@@ -64,6 +64,8 @@ class TReportProcessor {
   // Which message of the file the run prints: a number, or a refusal with its message; neither is
   // a cancel. By default the last message that holds a report.
   virtual MessageChoice ChooseMessage(ReportSource& source);
+  // How messages name the report file the edit box names.
+  virtual QString NameInMessages(const QString& fileName) const { return fileName; }
   // The report as it will be read, once decoded; it lives until the run ends. The renderer shows
   // how far through it the run is.
   virtual void ReportReady(TTextFile* /*file*/) {}
@@ -73,6 +75,8 @@ class TReportProcessor {
  private:
   // The run
   bool FindDelimiters(TTextFile& file);
+  // Why a file has no marker line: empty, not text, or a report that is broken.
+  QString NoMarkerMessage(TTextFile& file) const;
   bool StartPrinting(PrintSession& session);
   void FinishPrinting();
 

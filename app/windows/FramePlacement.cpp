@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -60,17 +61,30 @@ void CentreFrame(QWidget* window, const std::function<QRect()>& area) {
   timer->start();
 }
 
+bool PlaceFits(const QWidget* window, QPoint topLeft) {
+  // Room for any frame a window manager adds.
+  constexpr int64_t FrameRoom = 4096;
+  return int64_t(topLeft.x()) + window->width() + FrameRoom <= INT32_MAX &&
+         int64_t(topLeft.y()) + window->height() + FrameRoom <= INT32_MAX;
+}
+
 bool TitleBarReachable(const QWidget* window, QPoint topLeft) {
   const QMargins margins = FrameMargins(window);
+  // Reckoned in 64 bits: a saved place may lie anywhere in the 32-bit range, and its title bar's
+  // far edge beyond it.
+  const int64_t left = topLeft.x(), top = topLeft.y();
   // Before the window manager has told its frame, a common title bar height.
-  const int titleHeight = std::max(margins.top(), 20);
-  const QRect titleBar(topLeft,
-                       QSize(window->width() + margins.left() + margins.right(), titleHeight));
-  const int gripWidth = std::min(titleBar.width(), 40);
-  const int gripHeight = std::min(titleHeight, 8);
+  const int64_t titleHeight = std::max(margins.top(), 20);
+  const int64_t titleWidth = int64_t(window->width()) + margins.left() + margins.right();
+  const int64_t gripWidth = std::min<int64_t>(titleWidth, 40);
+  const int64_t gripHeight = std::min<int64_t>(titleHeight, 8);
   for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect on = titleBar.intersected(screen->availableGeometry());
-    if (on.width() >= gripWidth && on.height() >= gripHeight) return true;
+    const QRect area = screen->availableGeometry();
+    const int64_t x1 = std::max<int64_t>(left, area.x());
+    const int64_t x2 = std::min<int64_t>(left + titleWidth, int64_t(area.x()) + area.width());
+    const int64_t y1 = std::max<int64_t>(top, area.y());
+    const int64_t y2 = std::min<int64_t>(top + titleHeight, int64_t(area.y()) + area.height());
+    if (x2 - x1 >= gripWidth && y2 - y1 >= gripHeight) return true;
   }
   return false;
 }

@@ -19,6 +19,10 @@ QRect OuterFrame(const QWidget* window);
 // above it.
 void CentreFrame(QWidget* window, const std::function<QRect()>& area);
 
+// Whether a window placed at topLeft keeps its far edges inside the 32-bit range Qt measures
+// windows in; a place beyond it is on no screen and must not be given to Qt.
+bool PlaceFits(const QWidget* window, QPoint topLeft);
+
 // Whether at least a grip of the title bar of a frame at topLeft lies on one available screen,
 // so the user can reach it to move the window.
 bool TitleBarReachable(const QWidget* window, QPoint topLeft);

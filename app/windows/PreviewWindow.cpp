@@ -8,7 +8,6 @@
 #include <QKeySequence>
 #include <QPixmap>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -17,8 +16,10 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
-#include "platform/Errors.h"
+#include "platform/devices/OutputFile.h"
+#include "platform/devices/PdfDevice.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/Dialogs.h"
 
@@ -291,17 +292,8 @@ void TPreviewForm::SaveAsPdfClick() {
       SaveTitle, report.dir().filePath(report.completeBaseName() + QStringLiteral(".pdf")),
       PdfFilter};
   if (!Application()->Dialogs().SaveFile(this, request)) return;
-  const QString target = request.FileName;
-  const auto cannot = [&](const QString& reason) {
-    throw EPrinter(("Cannot write the PDF file " + target + ": " + reason).toStdString());
-  };
-  // The report is never written over, by whatever name it is reached.
-  const QFileInfo chosen(target);
-  if (chosen.exists() && chosen.canonicalFilePath() == report.canonicalFilePath())
-    cannot(QStringLiteral("it is the report itself"));
-  // Written beside the target and renamed over it, so a failure never leaves half a file.
-  QSaveFile file(target);
-  if (!file.open(QIODevice::WriteOnly)) cannot(file.errorString());
-  file.write(Doc.Pdf());
-  if (!file.commit()) cannot(file.errorString());
+  // As print to file writes: never over the report, whatever name reaches it.
+  std::vector<KeptFile> keep;
+  if (auto kept = KeptFile::At(ReportFile, ReportFile)) keep.push_back(*kept);
+  PdfDevice::SaveDocument(request.FileName, Doc.Pdf(), keep);
 }

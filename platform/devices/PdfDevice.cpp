@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/devices/PdfDevice.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -16,6 +15,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/devices/OutputFile.h"
 #include "platform/pdf/PdfFont.h"
 #include "platform/pdf/PdfPageText.h"
 #include "platform/pdf/PdfWriter.h"
@@ -41,8 +41,6 @@ int EmHeight(int points) {
 }
 
 int32_t Whole(double v) { return int32_t(std::lround(v)); }
-
-bool IsStandardOutput(const QString& target) { return target == QLatin1String("-"); }
 
 // Deflates each page's content while the next page is laid out, on one thread for the whole
 // document: a thread started per page costs about as much as deflating a small page. A page
@@ -141,14 +139,9 @@ class ContentDeflater {
 }  // namespace
 
 struct PdfDevice::Document {
-  explicit Document(const QString& target) {
-    if (IsStandardOutput(target))
-      File = std::make_unique<QFile>();
-    else
-      File = std::make_unique<QSaveFile>(target);
-    Writer = std::make_unique<PdfWriter>(*File);
-  }
-  std::unique_ptr<QFileDevice> File;
+  explicit Document(const QString& target)
+      : File(std::make_unique<OutputFile>(target)), Writer(std::make_unique<PdfWriter>(*File)) {}
+  std::unique_ptr<OutputFile> File;
   std::unique_ptr<PdfWriter> Writer;
   std::string Title;
   int Catalog = 0, Pages = 0, Resources = 0, Info = 0;
@@ -188,9 +181,27 @@ int32_t PdfDevice::PageHeight() const {
   return Pixels(Layout.Paper.height()) - Pixels(Layout.Inset.top()) - Pixels(Layout.Inset.bottom());
 }
 
+void PdfDevice::SaveDocument(const QString& fileName, const QByteArray& pdf,
+                             const std::vector<KeptFile>& keep) {
+  OutputFile::Check(fileName, keep);
+  OutputFile file(fileName);
+  if (!file.Begin()) CannotWrite(fileName, &file, file.errorString());
+  // Commit fails for a write that failed, and the target is then left as it was.
+  file.write(pdf);
+  if (!file.Commit()) CannotWrite(fileName, &file, file.errorString());
+}
+
 void PdfDevice::CannotWrite(const QString& reason) const {
-  const QString where = IsStandardOutput(Target) ? QStringLiteral("to standard output") : Target;
-  throw EPrinter(("Cannot write the PDF file " + where +
+  CannotWrite(Target, Doc ? Doc->File.get() : nullptr, reason);
+}
+
+void PdfDevice::CannotWrite(const QString& target, const OutputFile* file, const QString& reason) {
+  const int error = file ? file->ErrorNumber() : 0;
+  const QString where = file ? file->ShownName() : target;
+  if (error == ENOSPC || error == EDQUOT)
+    throw EPrinter(QStringLiteral("No space left on the disk for %1.").arg(where).toStdString());
+  const QString to = target == QLatin1String("-") ? QStringLiteral("to ") + where : where;
+  throw EPrinter(("Cannot write the PDF file " + to +
                   (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason))
                      .toStdString());
 }
@@ -202,18 +213,20 @@ QString PdfDevice::FullTitle(const std::string& title) const {
 
 void PdfDevice::BeginDoc(const std::string& title) {
   if (Doc) throw EPrinter("A document is already being printed");
-  auto doc = std::make_unique<Document>(Target);
-  const bool opened = IsStandardOutput(Target)
-                          ? static_cast<QFile&>(*doc->File).open(stdout, QIODevice::WriteOnly)
-                          : doc->File->open(QIODevice::WriteOnly);
-  if (!opened) CannotWrite(doc->File->errorString());
+  Doc = std::make_unique<Document>(Target);
+  try {
+    if (!Doc->File->Begin()) CannotWrite(Doc->File->errorString());
+  } catch (...) {
+    Doc.reset();
+    throw;
+  }
+  Document* doc = Doc.get();
   doc->Title = title;
   PdfWriter& out = *doc->Writer;
   doc->Catalog = out.Reserve();
   doc->Pages = out.Reserve();
   doc->Resources = out.Reserve();
   doc->Info = out.Reserve();
-  Doc = std::move(doc);
   BeginPage();
 }
 
@@ -289,10 +302,9 @@ void PdfDevice::EndDoc() {
 
     const bool written = out.Finish(doc.Catalog, doc.Info);
     if (!written) CannotWrite(out.Error());
-    // commit() also fails for any write that failed earlier and then drops the temporary file,
-    // so a half-written PDF never takes the target's name.
-    auto* save = qobject_cast<QSaveFile*>(doc.File.get());
-    if (save ? !save->commit() : !doc.File->flush()) CannotWrite(doc.File->errorString());
+    // Commit fails for any write that failed earlier, so a half-written PDF never takes the
+    // target's name.
+    if (!doc.File->Commit()) CannotWrite(doc.File->errorString());
     Doc.reset();
   } catch (...) {
     CloseDocument();
@@ -303,8 +315,7 @@ void PdfDevice::EndDoc() {
 void PdfDevice::AbortDoc() noexcept { CloseDocument(); }
 
 void PdfDevice::CloseDocument() noexcept {
-  if (Doc)
-    if (auto* save = qobject_cast<QSaveFile*>(Doc->File.get())) save->cancelWriting();
+  if (Doc) Doc->File->Discard();
   Doc.reset();
 }
 

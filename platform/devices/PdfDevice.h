@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QMarginsF>
 #include <QSize>
 #include <QString>
@@ -14,7 +15,9 @@
 
 #include "platform/PrintDevice.h"
 
+class OutputFile;
 class TrueTypeFont;
+struct KeptFile;
 
 // A sheet of paper and the unprintable border inside it, in points, as the page lies.
 struct PaperLayout {
@@ -29,9 +32,9 @@ struct PaperLayout {
   static PaperLayout Letter() { return {QSize(612, 792), DefaultInset(), "na_letter_8.5x11in"}; }
 };
 
-// Pages drawn into a PDF file at 600 dots per inch. The file appears only when the document
-// ends well; until then it is written under a temporary name beside it. The file name "-" is
-// standard output, written as the document ends.
+// Pages drawn into a PDF file at 600 dots per inch. A regular file appears or is replaced only
+// when the document ends well; a pipe or a device, and "-" (standard output), are written into
+// as the document goes (OutputFile says which is which, and what is refused).
 class PdfDevice : public PrintDevice {
  public:
   static constexpr int Resolution = 600;
@@ -40,6 +43,11 @@ class PdfDevice : public PrintDevice {
   ~PdfDevice() override;
   PdfDevice(const PdfDevice&) = delete;
   PdfDevice& operator=(const PdfDevice&) = delete;
+
+  // A document already written, put at fileName by the rules and with the messages of one
+  // printed there; raises EOutputRefused when fileName is one of keep.
+  static void SaveDocument(const QString& fileName, const QByteArray& pdf,
+                           const std::vector<KeptFile>& keep);
 
   // Where the next document goes; refused while one is open.
   void SetFileName(QString fileName);
@@ -79,6 +87,8 @@ class PdfDevice : public PrintDevice {
   void BeginPage();
   void CloseDocument() noexcept;
   [[noreturn]] void CannotWrite(const QString& reason) const;
+  [[noreturn]] static void CannotWrite(const QString& target, const OutputFile* file,
+                                       const QString& reason);
 
   QString Target;
   std::string Name;

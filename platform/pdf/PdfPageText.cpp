@@ -8,13 +8,32 @@
 
 namespace {
 
-// The two upper-case hex digits of every byte: glyph ids are most of a page's bytes.
-constexpr auto HexPairs = [] {
-  constexpr char digits[] = "0123456789ABCDEF";
-  std::array<std::array<char, 2>, 256> pairs{};
-  for (size_t b = 0; b < 256; ++b) pairs[b] = {digits[b >> 4], digits[b & 15]};
-  return pairs;
+// Glyph ids go into literal strings as their two bytes, half the size of hex. Escaped are the
+// delimiters, the backslash, and a carriage return, which a reader would take for an end of line.
+constexpr auto Escaped = [] {
+  std::array<char, 256> escape{};
+  escape['('] = '(';
+  escape[')'] = ')';
+  escape['\\'] = '\\';
+  escape['\r'] = 'r';
+  return escape;
 }();
+
+char* AppendByte(char* out, uint8_t b) {
+  if (Escaped[b]) [[unlikely]] {
+    *out++ = '\\';
+    *out++ = Escaped[b];
+  } else {
+    *out++ = char(b);
+  }
+  return out;
+}
+
+// At most four bytes per glyph.
+char* AppendGlyphs(char* out, std::span<const uint16_t> glyphs) {
+  for (const uint16_t g : glyphs) out = AppendByte(AppendByte(out, uint8_t(g >> 8)), uint8_t(g));
+  return out;
+}
 
 }  // namespace
 
@@ -37,7 +56,7 @@ void PdfPageText::Show(int64_t x, int64_t baseline, std::span<const uint16_t> gl
   LineY = baseline;
   if (shifts.empty()) {
     // The page's bulk: room made once and the whole operator written in place, as
-    // "dx dy Td<glyphs>Tj".
+    // "dx dy Td(glyphs)Tj".
     constexpr size_t number = 20;  // an int64_t's digits and sign
     std::string& bytes = Text.Bytes;
     const size_t at = bytes.size();
@@ -46,27 +65,22 @@ void PdfPageText::Show(int64_t x, int64_t baseline, std::span<const uint16_t> gl
     out = std::to_chars(out, out + number, dx).ptr;
     *out++ = ' ';
     out = std::to_chars(out, out + number, dy).ptr;
-    out = std::copy_n(" Td<", 4, out);
-    for (const uint16_t g : glyphs) {
-      const auto& high = HexPairs[g >> 8];
-      const auto& low = HexPairs[g & 0xFF];
-      out[0] = high[0];
-      out[1] = high[1];
-      out[2] = low[0];
-      out[3] = low[1];
-      out += 4;
-    }
-    out = std::copy_n(">Tj\n", 4, out);
+    out = std::copy_n(" Td(", 4, out);
+    out = AppendGlyphs(out, glyphs);
+    out = std::copy_n(")Tj\n", 4, out);
     bytes.resize(size_t(out - bytes.data()));
     return;
   }
   Text << dx << ' ' << dy << " Td";
-  Text << "[<";
+  Text << "[(";
+  std::string& bytes = Text.Bytes;
   for (size_t i = 0; i < glyphs.size(); ++i) {
-    Text.AppendHex16(glyphs[i]);
-    if (shifts[i] != 0) Text << '>' << shifts[i] << '<';
+    const size_t at = bytes.size();
+    bytes.resize(at + 4);
+    bytes.resize(size_t(AppendGlyphs(bytes.data() + at, glyphs.subspan(i, 1)) - bytes.data()));
+    if (shifts[i] != 0) Text << ')' << shifts[i] << '(';
   }
-  Text << ">]TJ\n";
+  Text << ")]TJ\n";
 }
 
 void PdfPageText::Underline(int64_t x, double top, int64_t width, double thickness) {

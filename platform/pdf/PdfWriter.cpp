@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pdf/PdfWriter.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <QIODevice>
 #include <charconv>
@@ -86,28 +86,24 @@ std::string PdfDeflate(std::string_view data, int level) {
   return PdfDeflater(level).Deflate(data);
 }
 
-PdfDeflater::PdfDeflater(int level) : Stream(std::make_unique<z_stream_s>()) {
-  if (deflateInit(Stream.get(), level) != Z_OK) throw std::bad_alloc();
+PdfDeflater::PdfDeflater(int level) : Compressor(libdeflate_alloc_compressor(level)) {
+  if (!Compressor) throw std::bad_alloc();
 }
 
-PdfDeflater::~PdfDeflater() { deflateEnd(Stream.get()); }
+PdfDeflater::~PdfDeflater() { libdeflate_free_compressor(Compressor); }
 
 std::string PdfDeflater::Deflate(std::string_view data) {
-  z_stream& z = *Stream;
-  if (deflateReset(&z) != Z_OK) throw std::runtime_error("deflate could not start");
-  const uLong bound = compressBound(uLong(data.size()));
+  const size_t bound = libdeflate_zlib_compress_bound(Compressor, data.size());
   if (bound > OutSize) {
     Out.reset();
     Out = std::make_unique_for_overwrite<char[]>(bound);
     OutSize = bound;
   }
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = uInt(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(Out.get());
-  z.avail_out = uInt(bound);
-  // The bound guarantees one call finishes the stream.
-  if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate did not finish");
-  return std::string(Out.get(), z.total_out);
+  // Within the bound it always fits.
+  const size_t size =
+      libdeflate_zlib_compress(Compressor, data.data(), data.size(), Out.get(), bound);
+  if (size == 0) throw std::runtime_error("deflate did not finish");
+  return std::string(Out.get(), size);
 }
 
 PdfWriter::PdfWriter(QIODevice& out) : Out(out) {

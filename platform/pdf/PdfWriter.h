@@ -70,11 +70,12 @@ std::string PdfNameChars(std::string_view name);
 // zlib-format data, as /FlateDecode reads it.
 std::string PdfDeflate(std::string_view data, int level);
 
-struct z_stream_s;
+struct libdeflate_compressor;
 
-// PdfDeflate for one buffer after another at one level: zlib's state and the output space are
-// kept between them, so a document's pages do not each pay for setting them up. Each result is
-// the bytes PdfDeflate would give.
+// PdfDeflate for one buffer after another at one level, with the compressor's tables and the
+// output space kept between them, so a document's pages do not each pay for setting them up.
+// Each stream is compressed whole, which lets libdeflate do the job several times faster than
+// zlib's streaming interface at the same size. Each result is the bytes PdfDeflate would give.
 class PdfDeflater {
  public:
   explicit PdfDeflater(int level);
@@ -85,7 +86,7 @@ class PdfDeflater {
   std::string Deflate(std::string_view data);
 
  private:
-  std::unique_ptr<z_stream_s> Stream;
+  libdeflate_compressor* Compressor = nullptr;
   std::unique_ptr<char[]> Out;
   size_t OutSize = 0;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pdf/TrueTypeFont.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -19,6 +18,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/pdf/FontMatch.h"
 #include "platform/pdf/PdfWriter.h"
 
 namespace {
@@ -37,43 +37,6 @@ std::string NoOutlines(const std::string& family) {
   return "The font " + family + " has no TrueType outlines to put in a PDF file";
 }
 
-struct FontFile {
-  std::string Path;
-  int Index = 0;
-};
-
-// A configuration of our own, freed at exit: fontconfig's default one never is, and leak checking
-// reports what it holds.
-FcConfig* Config() {
-  static const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(
-      FcInitLoadConfigAndFonts(), &FcConfigDestroy);
-  if (!config) throw EPrinter("The font configuration could not be loaded");
-  return config.get();
-}
-
-FontFile Match(const std::string& family, bool bold) {
-  FcConfig* config = Config();
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
-  FontFile file;
-  FcChar8* path = nullptr;
-  if (found && FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch) {
-    file.Path = reinterpret_cast<const char*>(path);
-    FcPatternGetInteger(found, FC_INDEX, 0, &file.Index);
-  }
-  if (found) FcPatternDestroy(found);
-  if (file.Path.empty()) throw EPrinter("The font " + family + " is not available");
-  return file;
-}
-
 // 26.6 fixed point, as FreeType hands out positions. Qt's font engine, which measured before,
 // keeps its metrics the same way; rounding as it does keeps every measurement as it was.
 double Fixed(FT_Pos v) { return double(v) / 64; }
@@ -88,7 +51,9 @@ struct TrueTypeFont::Face {
     if (Ft) FT_Done_Face(Ft);
   }
   std::string Family;
-  std::string Bytes;  // the file: FreeType and HarfBuzz read it in place
+  // The file mapped, as FreeType itself would open it: only the parts read take memory.
+  QFile File;
+  std::string_view Bytes;
   FT_Face Ft = nullptr;
   hb_face_t* Subsetter = nullptr;
 };
@@ -151,17 +116,17 @@ std::shared_ptr<const TrueTypeFont> TrueTypeFont::Find(const std::string& family
   auto& font = found[{family, bold}];
   if (font) return font;
 
-  const FontFile file = Match(family, bold);
+  const FontFile file = MatchFont(family, bold);
   // Two names may come to one face ("Courier New" and "Liberation Mono").
   auto& same = byFile[{file.Path, file.Index}];
   if (!same) {
     auto face = std::make_unique<Face>();
     face->Family = family;
-    QFile in(QString::fromLocal8Bit(file.Path.c_str()));
-    if (!in.open(QIODevice::ReadOnly))
-      throw EPrinter("The font " + family + " cannot be read from " + file.Path);
-    const QByteArray bytes = in.readAll();
-    face->Bytes.assign(bytes.constData(), size_t(bytes.size()));
+    face->File.setFileName(QString::fromLocal8Bit(file.Path.c_str()));
+    const uchar* bytes =
+        face->File.open(QIODevice::ReadOnly) ? face->File.map(0, face->File.size()) : nullptr;
+    if (!bytes) throw EPrinter("The font " + family + " cannot be read from " + file.Path);
+    face->Bytes = {reinterpret_cast<const char*>(bytes), size_t(face->File.size())};
     if (FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(face->Bytes.data()),
                            FT_Long(face->Bytes.size()), file.Index, &face->Ft) != 0)
       throw EPrinter(NoOutlines(family));

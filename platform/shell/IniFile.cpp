@@ -2,6 +2,7 @@
 #include "platform/shell/IniFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "platform/Errors.h"
 
@@ -224,6 +226,45 @@ bool ReplaceFile(const QString& path, const QByteArray& contents) {
   return true;
 }
 
+// Held while the file is read, changed and replaced, so that two programs closing at once write
+// one after the other and the last close wins whole. The lock file beside the settings file
+// goes with the lock; whoever waited on a file that has gone or been replaced meanwhile takes
+// the new one.
+class FileLock {
+ public:
+  explicit FileLock(const QString& path) : Name(QFile::encodeName(path + QStringLiteral(".lock"))) {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+      const int fd = ::open(Name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0) return;
+      int locked;
+      do {
+        locked = ::flock(fd, LOCK_EX);
+      } while (locked != 0 && errno == EINTR);
+      struct stat held {
+      }, named{};
+      if (locked == 0 && ::fstat(fd, &held) == 0 && ::lstat(Name.constData(), &named) == 0 &&
+          held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        Fd = fd;
+        return;
+      }
+      ::close(fd);
+      if (locked != 0) return;
+    }
+  }
+  ~FileLock() {
+    if (Fd < 0) return;
+    ::unlink(Name.constData());
+    ::close(Fd);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool Held() const { return Fd >= 0; }
+
+ private:
+  QByteArray Name;
+  int Fd = -1;
+};
+
 }  // namespace
 
 std::optional<int32_t> IniWholeNumber(const QString& text) {
@@ -285,11 +326,19 @@ TIniFile::TIniFile(const QString& fileName)
 
 TIniFile::~TIniFile() = default;
 
+const QByteArray* TIniFile::Loaded() {
+  if (!Read) {
+    Read = true;
+    Readable = ReadRegularFile(Path, Contents) == ReadOutcome::Read;
+  }
+  return Readable ? &Contents : nullptr;
+}
+
 QString TIniFile::ReadString(const QString& section, const QString& ident,
                              const QString& defaultValue) {
-  QByteArray contents;
-  if (ReadRegularFile(Path, contents) != ReadOutcome::Read) return defaultValue;
-  return IniValue(contents, section, ident).value_or(defaultValue);
+  const QByteArray* contents = Loaded();
+  if (!contents) return defaultValue;
+  return IniValue(*contents, section, ident).value_or(defaultValue);
 }
 
 int32_t TIniFile::ReadInteger(const QString& section, const QString& ident, int32_t defaultValue) {
@@ -297,15 +346,43 @@ int32_t TIniFile::ReadInteger(const QString& section, const QString& ident, int3
 }
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
-  QByteArray contents;
-  // A file that is there but cannot be read must not be replaced by one holding only this key.
-  const bool ok = ReadRegularFile(Path, contents) != ReadOutcome::Failed &&
-                  ReplaceFile(Path, IniWithValue(contents, section, ident, value));
-  if (!ok) throw EIniFileException(("Unable to write to " + FileName).toStdString());
+  if (Holding) {
+    Held.push_back({section, ident, value});
+    return;
+  }
+  WriteValues({{section, ident, value}});
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& ident, int32_t value) {
   WriteString(section, ident, QString::number(value));
+}
+
+void TIniFile::BeginUpdate() { Holding = true; }
+
+void TIniFile::UpdateFile() {
+  Holding = false;
+  if (Held.empty()) return;
+  const std::vector<Value> values = std::exchange(Held, {});
+  WriteValues(values);
+}
+
+void TIniFile::WriteValues(const std::vector<Value>& values) {
+  const QFileInfo info(Path);
+  // The file as it stands now, read under the lock: what others wrote meanwhile is kept.
+  QByteArray contents;
+  bool ok = MakeFolder(info.path());
+  if (ok) {
+    const FileLock lock(Path);
+    // A file that is there but cannot be read must not be replaced by one holding only these keys.
+    ok = lock.Held() && ReadRegularFile(Path, contents) != ReadOutcome::Failed;
+    if (ok) {
+      for (const Value& v : values) contents = IniWithValue(contents, v.Section, v.Ident, v.Text);
+      ok = ReplaceFile(Path, contents);
+    }
+  }
+  if (!ok) throw EIniFileException(("Unable to write to " + FileName).toStdString());
+  Contents = std::move(contents);
+  Read = Readable = true;
 }
 
 QString TIniFile::SettingsFolder() {

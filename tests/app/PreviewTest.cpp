@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -166,6 +169,27 @@ TEST_F(PreviewTest, PrintMakesTheSameDeviceCallsAsProcess) {
   EXPECT_TRUE(Dialogs->Messages.empty());
 }
 
+// Print... to a file keeps the report it prints safe, whatever the path box names by then.
+TEST_F(PreviewTest, PrintToFileNeverWritesOverThePreviewedReport) {
+  const QString report = WriteReport(FourPieces);
+  TPreviewForm* preview = OpenPreview(report);
+  ASSERT_NE(preview, nullptr);
+  Main->InputFilename->setText(WriteReport(FourPieces, QStringLiteral("other.txt")));
+  Dialogs->OnPrint = [report](QPrinter& printer) {
+    printer.setOutputFileName(report);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+  };
+  preview->PrintButton->click();
+  ASSERT_EQ(Dialogs->Messages.size(), 1u);
+  EXPECT_EQ(Dialogs->Messages[0].Text, "Writing to " + report + " would destroy the report " +
+                                           report + ". Give the output another name.");
+  EXPECT_EQ(Dialogs->Messages[0].Kind, DialogSeam::Icon::Error);
+  EXPECT_TRUE(trace.str().empty());
+  QFile kept(report);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), FourPieces);
+}
+
 TEST_F(PreviewTest, SaveAsPdfWritesThePreviewedDocument) {
   const QString report = WriteReport(FourPieces);
   TPreviewForm* preview = OpenPreview(report);
@@ -187,14 +211,25 @@ TEST_F(PreviewTest, SaveAsPdfWritesThePreviewedDocument) {
   EXPECT_EQ(bytes, preview->Document().Pdf());
   EXPECT_TRUE(Dialogs->Messages.empty());
 
-  // The report itself is never written over.
-  Dialogs->SaveAnswers = {report};
-  preview->SaveButton->click();
-  ASSERT_EQ(Dialogs->Messages.size(), 1u);
-  EXPECT_EQ(Dialogs->Messages[0].Kind, DialogSeam::Icon::Error);
-  QFile kept(report);
-  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-  EXPECT_EQ(kept.readAll(), FourPieces);
+  // The report is never written over, by its own name or another, as print to file refuses it.
+  const QString link = Dir.filePath("link.pdf");
+  ASSERT_TRUE(QFile::link(report, link));
+  for (const QString& name : {report, link}) {
+    SCOPED_TRACE(name.toStdString());
+    Dialogs->Messages.clear();
+    Dialogs->SaveAnswers = {name};
+    preview->SaveButton->click();
+    ASSERT_EQ(Dialogs->Messages.size(), 1u);
+    EXPECT_EQ(Dialogs->Messages[0].Text, "Writing to " + name + " would destroy the report " +
+                                             report + ". Give the output another name.");
+    EXPECT_EQ(Dialogs->Messages[0].Kind, DialogSeam::Icon::Error);
+    QFile kept(report);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), FourPieces);
+  }
+  const QStringList hidden =
+      QDir(Dir.path()).entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression("^\\."));
+  EXPECT_TRUE(hidden.isEmpty()) << "temporary files left: " << hidden.join(' ').toStdString();
 }
 
 TEST_F(PreviewTest, RefusedReportsGetProcesssMessageAndNoWindow) {
@@ -206,14 +241,16 @@ TEST_F(PreviewTest, RefusedReportsGetProcesssMessageAndNoWindow) {
   };
   const Case cases[] = {
       {"no name", "", "You have not assigned a filename!", DialogSeam::Icon::None},
-      {"missing file", Dir.filePath("absent.txt"), "File not found.", DialogSeam::Icon::Error},
+      {"missing file", Dir.filePath("absent.txt"), Dir.filePath("absent.txt") + ": File not found.",
+       DialogSeam::Icon::Error},
       {"no marker", WriteReport("STARTREP at the start only\r\n", QStringLiteral("nomark.txt")),
        "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM "
        "to get a new copy of the item.",
        DialogSeam::Icon::None},
       {"empty", WriteReport("", QStringLiteral("empty.txt")),
-       "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM "
-       "to get a new copy of the item.",
+       "The file " + Dir.filePath("empty.txt") + " is empty.", DialogSeam::Icon::None},
+      {"not text", WriteReport(QByteArray("Subject: turn") + '\0' + "\r\n", "nul.txt"),
+       Dir.filePath("nul.txt") + " is not a text file. Save the e-mail as text and open that file.",
        DialogSeam::Icon::None},
       {"e-mail without plain text",
        WriteReport("MIME-Version: 1.0\r\nContent-Type: text/html\r\n\r\n<p><STARTREP>x</p>\r\n",

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
@@ -22,6 +28,7 @@
 #include "engine/CustomPrinters.h"
 #include "platform/Errors.h"
 #include "platform/Printer.h"
+#include "platform/devices/DeviceForPrinter.h"
 #include "platform/devices/RecorderDevice.h"
 #include "platform/shell/IniFile.h"
 #include "tests/support/FakeDialogs.h"
@@ -117,7 +124,8 @@ TEST_F(ProcessRunTest, RefusedRunsShowTheirMessageAndPrintNothing) {
   };
   const Case cases[] = {
       {"no name", "", "You have not assigned a filename!", DialogSeam::Icon::None},
-      {"missing file", Dir.filePath("absent.txt"), "File not found.", DialogSeam::Icon::Error},
+      {"missing file", Dir.filePath("absent.txt"), Dir.filePath("absent.txt") + ": File not found.",
+       DialogSeam::Icon::Error},
       {"no marker", WriteReport("STARTREP at the start only\r\n"),
        "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM "
        "to get a new copy of the item.",
@@ -127,6 +135,17 @@ TEST_F(ProcessRunTest, RefusedRunsShowTheirMessageAndPrintNothing) {
                    QStringLiteral("report.eml")),
        "This e-mail has no plain-text part. Ask your GM to send the report as plain text.",
        DialogSeam::Icon::None},
+      {"empty file", WriteReport("", QStringLiteral("empty.txt")),
+       "The file " + Dir.filePath("empty.txt") + " is empty.", DialogSeam::Icon::None},
+      {"a NUL byte", WriteReport(QByteArray("Subject: turn") + '\0' + "\r\n", "nul.txt"),
+       Dir.filePath("nul.txt") + " is not a text file. Save the e-mail as text and open that file.",
+       DialogSeam::Icon::None},
+      {"a PDF", WriteReport("%PDF-1.4\n%\xE2\xE3\n", QStringLiteral("turn.pdf")),
+       Dir.filePath("turn.pdf") +
+           " is not a text file. Save the e-mail as text and open that file.",
+       DialogSeam::Icon::None},
+      {"a folder", Dir.path(), Dir.path() + " is a folder, not a report file.",
+       DialogSeam::Icon::Error},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,6 +232,83 @@ TEST_F(ProcessRunTest, MailboxChooserPicksTheReportToPrint) {
     }
     EXPECT_TRUE(Main->isEnabled());
   }
+}
+
+// Print to file goes through the same output rules as the renderer: it never writes over the
+// report, nor through another user's link, and a full disk is named.
+TEST_F(ProcessRunTest, PrintToFileNeverDestroys) {
+  Main->DeviceForPrinter = [](const QPrinter& printer) { return ::DeviceForPrinter(printer); };
+  const QByteArray reportBytes = "x <STARTREP>\r\nA short report.\r\n";
+  const QString report = WriteReport(reportBytes);
+  struct Case {
+    const char* Name;
+    std::function<QString()> Make;  // the file the dialog prints to
+    QString Message;                // empty: printed
+    bool NeedsRoot = false;
+  };
+  const QString shared = Dir.filePath(QStringLiteral("shared"));
+  const QString full = Dir.filePath(QStringLiteral("full"));
+  const Case cases[] = {
+      {"the report itself", [&] { return report; },
+       "Writing to " + report + " would destroy the report " + report +
+           ". Give the output another name."},
+      {"another user's link in a sticky shared folder",
+       [&] {
+         EXPECT_TRUE(QDir().mkdir(shared));
+         ::chmod(QFile::encodeName(shared).constData(), 01777);
+         const QByteArray link = QFile::encodeName(shared + QStringLiteral("/turn.pdf"));
+         EXPECT_EQ(::symlink(QFile::encodeName(report).constData(), link.constData()), 0);
+         EXPECT_EQ(::lchown(link.constData(), 65534, 65534), 0);
+         return shared + QStringLiteral("/turn.pdf");
+       },
+       shared + "/turn.pdf is a link that another user made in a shared folder, so it is not "
+                "followed. Give the PDF another name.",
+       true},
+      {"a private full device",
+       [&] {
+         EXPECT_EQ(::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, ::makedev(1, 7)),
+                   0);
+         return full;
+       },
+       "No space left on the disk for " + full + ".", true},
+      {"a new name", [&] { return Dir.filePath(QStringLiteral("turn.pdf")); }, QString()},
+  };
+  QStringList skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.NeedsRoot && ::geteuid() != 0) {
+      skipped << QString::fromUtf8(c.Name);
+      continue;
+    }
+    Dialogs->Messages.clear();
+    const QString target = c.Make();
+    Dialogs->OnPrint = [target](QPrinter& printer) {
+      printer.setOutputFileName(target);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+    };
+    Main->InputFilename->setText(report);
+    Main->BitBtn1->click();
+    if (c.Message.isEmpty()) {
+      EXPECT_TRUE(Dialogs->Messages.empty());
+      QFile pdf(target);
+      ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
+    } else {
+      ASSERT_EQ(Dialogs->Messages.size(), 1u);
+      EXPECT_EQ(Dialogs->Messages[0].Text, c.Message);
+      EXPECT_EQ(Dialogs->Messages[0].Kind, DialogSeam::Icon::Error);
+    }
+    QFile kept(report);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), reportBytes);
+    EXPECT_TRUE(Main->isEnabled());
+  }
+  const QStringList hidden = QDir(Dir.path())
+                                 .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                                 .filter(QRegularExpression("^\\."));
+  EXPECT_TRUE(hidden.isEmpty()) << "temporary files left: " << hidden.join(' ').toStdString();
+  if (!skipped.isEmpty())
+    GTEST_SKIP() << "these cases need the superuser: " << skipped.join(", ").toStdString();
 }
 
 }  // namespace

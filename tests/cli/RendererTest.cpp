@@ -1,5 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +14,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+
 #include <csignal>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -19,8 +28,10 @@ struct Result {
   QByteArray Err;
 };
 
-Result Render(const QStringList& arguments, const QByteArray& input = {}) {
+Result Render(const QStringList& arguments, const QByteArray& input = {},
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess process;
+  process.setProcessEnvironment(environment);
   process.start(QStringLiteral(RENDERER), arguments);
   if (!process.waitForStarted()) return {};
   process.write(input);
@@ -96,6 +107,11 @@ TEST_F(Renderer, HelpAndVersionSucceed) {
   EXPECT_TRUE(version.Out.startsWith("zazovuvivi-render ")) << version.Out.toStdString();
 }
 
+QByteArray NotText(const QString& path) {
+  return "zazovuvivi-render: " + path.toUtf8() + ": " + path.toUtf8() +
+         " is not a text file. Save the e-mail as text and open that file.\n";
+}
+
 TEST_F(Renderer, RefusedReportsExitWith1AndTheWindowsMessage) {
   const struct {
     const char* Name;
@@ -112,6 +128,20 @@ TEST_F(Renderer, RefusedReportsExitWith1AndTheWindowsMessage) {
            ": I'm sorry but the file you have selected appears to be corrupt.  "
            "Please contact your GM to get a new copy of the item.\n"},
       {"empty name", QString(), "zazovuvivi-render: You have not assigned a filename!\n"},
+      {"empty file", Write("", "empty.txt"),
+       "zazovuvivi-render: " + Dir.filePath("empty.txt").toUtf8() + ": The file " +
+           Dir.filePath("empty.txt").toUtf8() + " is empty.\n"},
+      {"a NUL byte", Write(QByteArray("From: gm\r\nturn") + '\0' + " 12\r\n", "nul.txt"),
+       NotText(Dir.filePath("nul.txt"))},
+      {"a PDF", Write("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n", "turn.pdf"),
+       NotText(Dir.filePath("turn.pdf"))},
+      {"a picture", Write("\x89PNG\r\n\x1A\nIHDR", "turn.png"), NotText(Dir.filePath("turn.png"))},
+      {"a ZIP", Write("PK\x03\x04\x14", "turn.zip"), NotText(Dir.filePath("turn.zip"))},
+      {"an Outlook message", Write("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1>", "turn.msg"),
+       NotText(Dir.filePath("turn.msg"))},
+      {"a folder", Dir.path(),
+       "zazovuvivi-render: " + Dir.path().toUtf8() + ": " + Dir.path().toUtf8() +
+           " is a folder, not a report file.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -425,6 +455,331 @@ TEST_F(Renderer, DashWritesThePdfToStandardOutput) {
   EXPECT_TRUE(piped.Err.isEmpty());
   EXPECT_EQ(piped.Out, ReadAll(file));
   EXPECT_FALSE(QFile::exists(QStringLiteral("-")));
+}
+
+// What stands at -o decides what is written and what is refused; nothing is ever left behind
+// but the PDF. Each case works in a folder of its own, beside a report of its own.
+class OutputTargets : public Renderer {
+ protected:
+  struct Case {
+    const char* Name;
+    // Prepares the folder; the -o argument.
+    std::function<QString(const QString& folder)> Make;
+    int Exit;
+    // What must stand afterwards, and what the run said.
+    std::function<void(const QString& folder, const Result&)> Check;
+    bool NeedsRoot = false;  // a link owned by another user, or a device node
+  };
+
+  static QString Report(const QString& folder) { return folder + QStringLiteral("/report.txt"); }
+  static const QByteArray& ReportBytes() {
+    static const QByteArray bytes = "x <STARTREP>\r\nA short report.\r\n";
+    return bytes;
+  }
+  static bool IsPdf(const QByteArray& bytes) { return bytes.startsWith("%PDF-"); }
+  static mode_t Type(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+  }
+  static void Link(const QString& target, const QString& at, bool foreign) {
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()),
+              0);
+    if (foreign) {
+      ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), 65534, 65534), 0);
+    }
+  }
+  // A folder anyone may write into, as /tmp is.
+  static QString Shared(const QString& folder) {
+    const QString shared = folder + QStringLiteral("/shared");
+    EXPECT_TRUE(QDir().mkdir(shared));
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    return shared;
+  }
+  static void Node(const QString& at, mode_t type, unsigned major, unsigned minor) {
+    ASSERT_EQ(::mknod(QFile::encodeName(at).constData(), type | 0666, ::makedev(major, minor)), 0)
+        << std::strerror(errno);
+  }
+  static void ExpectRefused(const QString& folder, const Result& result, const QString& named) {
+    EXPECT_TRUE(result.Err.startsWith("zazovuvivi-render: ")) << result.Err.toStdString();
+    EXPECT_TRUE(result.Err.contains(QFile::encodeName(named))) << result.Err.toStdString();
+    EXPECT_EQ(ReadAll(Report(folder)), ReportBytes()) << "the report must stay as it was";
+    EXPECT_FALSE(result.Err.contains("Printing Page")) << "refused before anything is printed";
+  }
+};
+
+TEST_F(OutputTargets, EachIsWrittenOrRefusedAsWhatStandsThereAsks) {
+  const Case cases[] = {
+      {"the report itself", [](const QString& f) { return Report(f); }, 2,
+       [](const QString& f, const Result& r) { ExpectRefused(f, r, Report(f)); }},
+      {"a hard link to the report",
+       [](const QString& f) {
+         const QString link = f + QStringLiteral("/turn.pdf");
+         EXPECT_EQ(
+             ::link(QFile::encodeName(Report(f)).constData(), QFile::encodeName(link).constData()),
+             0);
+         return link;
+       },
+       2, [](const QString& f, const Result& r) { ExpectRefused(f, r, f + "/turn.pdf"); }},
+      {"a symbolic link to the report",
+       [](const QString& f) {
+         Link(QStringLiteral("report.txt"), f + QStringLiteral("/turn.pdf"), false);
+         return f + QStringLiteral("/turn.pdf");
+       },
+       2, [](const QString& f, const Result& r) { ExpectRefused(f, r, f + "/turn.pdf"); }},
+      {"its own PDF name in a folder",
+       [](const QString& f) {
+         EXPECT_TRUE(QFile::rename(Report(f), f + QStringLiteral("/report.pdf")));
+         EXPECT_TRUE(QFile::link(QStringLiteral("report.pdf"), Report(f)));
+         return f + QStringLiteral("/");
+       },
+       2, [](const QString& f, const Result& r) { ExpectRefused(f, r, f + "/report.pdf"); }},
+      {"another user's link in a sticky shared folder",
+       [](const QString& f) {
+         QFile victim(f + QStringLiteral("/victim.pdf"));
+         EXPECT_TRUE(victim.open(QIODevice::WriteOnly));
+         victim.write("keep me");
+         Link(f + QStringLiteral("/victim.pdf"), Shared(f) + QStringLiteral("/turn.pdf"), true);
+         return f + QStringLiteral("/shared/turn.pdf");
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/shared/turn.pdf");
+         EXPECT_EQ(ReadAll(f + "/victim.pdf"), "keep me");
+         EXPECT_EQ(Type(f + "/shared/turn.pdf"), S_IFLNK);
+       },
+       true},
+      {"another user's link on the way to the folder",
+       [](const QString& f) {
+         EXPECT_TRUE(QDir().mkdir(f + QStringLiteral("/private")));
+         Link(f + QStringLiteral("/private"), Shared(f) + QStringLiteral("/out"), true);
+         return f + QStringLiteral("/shared/out/turn.pdf");
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/shared/out");
+         EXPECT_TRUE(QDir(f + "/private").isEmpty());
+       },
+       true},
+      {"the user's own dangling link in a sticky shared folder",
+       [](const QString& f) {
+         Link(f + QStringLiteral("/made.pdf"), Shared(f) + QStringLiteral("/turn.pdf"), false);
+         return f + QStringLiteral("/shared/turn.pdf");
+       },
+       0,
+       [](const QString& f, const Result&) {
+         EXPECT_TRUE(IsPdf(ReadAll(f + "/made.pdf")));
+         EXPECT_EQ(Type(f + "/shared/turn.pdf"), S_IFLNK);
+       }},
+      {"another user's dangling link in a sticky shared folder",
+       [](const QString& f) {
+         Link(f + QStringLiteral("/made.pdf"), Shared(f) + QStringLiteral("/turn.pdf"), true);
+         return f + QStringLiteral("/shared/turn.pdf");
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/shared/turn.pdf");
+         EXPECT_FALSE(QFile::exists(f + "/made.pdf"));
+       },
+       true},
+      {"a named pipe with a reader",
+       [](const QString& f) {
+         const QString fifo = f + QStringLiteral("/pipe");
+         EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+         return fifo;
+       },
+       0,
+       [](const QString& f, const Result&) {
+         EXPECT_TRUE(IsPdf(ReadAll(f + "/read-from-pipe")));
+         EXPECT_EQ(Type(f + "/pipe"), S_IFIFO);
+       }},
+      {"a private null device",
+       [](const QString& f) {
+         Node(f + QStringLiteral("/null"), S_IFCHR, 1, 3);
+         return f + QStringLiteral("/null");
+       },
+       0, [](const QString& f, const Result&) { EXPECT_EQ(Type(f + "/null"), S_IFCHR); }, true},
+      {"a private full device",
+       [](const QString& f) {
+         Node(f + QStringLiteral("/full"), S_IFCHR, 1, 7);
+         return f + QStringLiteral("/full");
+       },
+       3,
+       [](const QString& f, const Result& r) {
+         EXPECT_EQ(r.Err, "zazovuvivi-render: No space left on the disk for " +
+                              QFile::encodeName(f + "/full") + ".\n");
+         EXPECT_EQ(Type(f + "/full"), S_IFCHR);
+       },
+       true},
+      {"standard output into a pipe", [](const QString&) { return QStringLiteral("/dev/stdout"); },
+       0, [](const QString&, const Result& r) { EXPECT_TRUE(IsPdf(r.Out)); }},
+      {"a folder", [](const QString& f) { return f; }, 0,
+       [](const QString& f, const Result&) { EXPECT_TRUE(IsPdf(ReadAll(f + "/report.pdf"))); }},
+      {"a socket",
+       [](const QString& f) {
+         const QString path = f + QStringLiteral("/socket");
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const QByteArray name = QFile::encodeName(path);
+         EXPECT_LT(size_t(name.size()), sizeof address.sun_path);
+         std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+         EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+         return path;
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/socket");
+         EXPECT_EQ(Type(f + "/socket"), S_IFSOCK);
+       }},
+      // A number no driver claims, so nothing could reach a disk even if the refusal failed.
+      {"a private block device",
+       [](const QString& f) {
+         Node(f + QStringLiteral("/disk"), S_IFBLK, 240, 77);
+         return f + QStringLiteral("/disk");
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/disk");
+         EXPECT_EQ(Type(f + "/disk"), S_IFBLK);
+       },
+       true},
+      {"an existing PDF",
+       [](const QString& f) {
+         const QString pdf = f + QStringLiteral("/turn.pdf");
+         QFile old(pdf);
+         EXPECT_TRUE(old.open(QIODevice::WriteOnly));
+         old.write("an old PDF");
+         old.close();
+         ::chmod(QFile::encodeName(pdf).constData(), 0640);
+         return pdf;
+       },
+       0,
+       [](const QString& f, const Result&) {
+         EXPECT_TRUE(IsPdf(ReadAll(f + "/turn.pdf")));
+         struct stat st {};
+         ASSERT_EQ(::stat(QFile::encodeName(f + "/turn.pdf").constData(), &st), 0);
+         EXPECT_EQ(st.st_mode & 07777, 0640u) << "a replaced file keeps its permissions";
+       }},
+      {"a new name", [](const QString& f) { return f + QStringLiteral("/new.pdf"); }, 0,
+       [](const QString& f, const Result&) { EXPECT_TRUE(IsPdf(ReadAll(f + "/new.pdf"))); }},
+  };
+  const bool root = ::geteuid() == 0;
+  QStringList skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.NeedsRoot && !root) {
+      skipped << QString::fromUtf8(c.Name);
+      continue;
+    }
+    const QString folder = Dir.filePath(QString::fromUtf8(c.Name).replace(' ', '-'));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    {
+      QFile report(Report(folder));
+      ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+      report.write(ReportBytes());
+    }
+    const QString output = c.Make(folder);
+    QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                QDir::NoDotAndDotDot);
+    // A pipe's reader, as a player's shell would start one.
+    QProcess reader;
+    if (Type(output) == S_IFIFO) {
+      reader.setStandardOutputFile(folder + QStringLiteral("/read-from-pipe"));
+      reader.start(QStringLiteral("cat"), {output});
+      ASSERT_TRUE(reader.waitForStarted());
+      before << QStringLiteral("read-from-pipe");
+    }
+    const Result result =
+        Render({QStringLiteral("-q"), QStringLiteral("-o"), output, Report(folder)});
+    if (reader.state() != QProcess::NotRunning) {
+      if (!reader.waitForFinished(60000)) reader.kill();
+    }
+    EXPECT_EQ(result.Status, QProcess::NormalExit);
+    EXPECT_EQ(result.ExitCode, c.Exit) << result.Err.toStdString();
+    c.Check(folder, result);
+    // Nothing besides what the case made and the PDF it asked for.
+    QStringList after = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot);
+    for (const QString& name : before) after.removeAll(name);
+    after.removeAll(QStringLiteral("made.pdf"));
+    after.removeAll(QStringLiteral("new.pdf"));
+    after.removeAll(QStringLiteral("report.pdf"));
+    EXPECT_TRUE(after.isEmpty()) << after.join(' ').toStdString();
+  }
+  if (!skipped.isEmpty())
+    GTEST_SKIP() << "these cases need the superuser: " << skipped.join(", ").toStdString();
+}
+
+// Font matches are remembered between runs; a run must still follow the font configuration as it
+// stands. Each step changes what "Courier New" becomes, then sets the times a careless check
+// would look at back to what they were, and a run that remembers must print what a run that
+// starts afresh prints.
+TEST_F(Renderer, FontConfigurationChangesAreFollowedAcrossRuns) {
+  const QString report = Write("x <STARTREP>\r\nFaces\r\n");
+  const QDir dir(Dir.path());
+  ASSERT_TRUE(dir.mkpath(QStringLiteral("config/conf.d")));
+  const QString folder = dir.filePath(QStringLiteral("config/conf.d"));
+  const QString main = dir.filePath(QStringLiteral("config/fonts.conf"));
+  const QString top = dir.filePath(QStringLiteral("config"));
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  const auto put = [&](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    for (const QString& touched : {path, folder, top})
+      ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(touched).constData(), old, 0), 0);
+  };
+  // Padded to one length, so a changed face changes neither size nor times.
+  const auto face = [](const char* family) {
+    return QByteArray(
+               "<?xml version=\"1.0\"?>\n<fontconfig><match target=\"pattern\"><test "
+               "name=\"family\"><string>Courier New</string></test><edit name=\"family\" "
+               "mode=\"assign\" binding=\"strong\"><string>") +
+           QByteArray(family).leftJustified(20, ' ') + "</string></edit></match></fontconfig>\n";
+  };
+  put(main, "<?xml version=\"1.0\"?>\n<fontconfig><include>" + QFile::encodeName(folder) +
+                "</include><include>/etc/fonts/fonts.conf</include></fontconfig>\n");
+
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("FONTCONFIG_FILE"), main);
+  const QString kept = dir.filePath(QStringLiteral("cache"));
+  const auto trace = [&](const QString& cache) {
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    const Result result =
+        Render({QStringLiteral("-q"), QStringLiteral("--trace"), report}, {}, environment);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+    return result.Out;
+  };
+  const struct {
+    const char* Step;
+    std::function<void()> Change;
+  } steps[] = {
+      {"a face of the configuration's choosing",
+       [&] { put(folder + "/20-face.conf", face("Liberation Serif")); }},
+      {"that file changed in place",
+       [&] { put(folder + "/20-face.conf", face("Liberation Sans")); }},
+      {"a file added to an included folder",
+       [&] { put(folder + "/10-face.conf", face("DejaVu Serif")); }},
+      {"the last one removed",
+       [&] {
+         ASSERT_TRUE(QFile::remove(folder + "/10-face.conf"));
+         ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), old, 0), 0);
+       }},
+  };
+  QByteArray before = trace(kept);
+  for (int i = 0; const auto& step : steps) {
+    SCOPED_TRACE(step.Step);
+    step.Change();
+    const QByteArray remembered = trace(kept);
+    EXPECT_EQ(remembered, trace(dir.filePath(QStringLiteral("fresh%1").arg(i++))));
+    EXPECT_NE(remembered, before);
+    EXPECT_EQ(trace(kept), remembered);
+    before = remembered;
+  }
+  EXPECT_TRUE(QFile::exists(kept + "/zazovuvivi/font-matches"));
 }
 
 }  // namespace

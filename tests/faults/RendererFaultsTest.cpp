@@ -82,7 +82,10 @@ TEST(RendererFaults, FullFileSystemLeavesNoPartialPdf) {
     GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
   const Result result = Render({QStringLiteral("-q"), QStringLiteral("-o"),
                                 mountPoint.filePath("out.pdf"), BigReport(reports.path())});
-  ExpectOutputFailure(result);
+  EXPECT_EQ(result.Status, QProcess::NormalExit);
+  EXPECT_EQ(result.ExitCode, 3);
+  EXPECT_EQ(result.Err, "zazovuvivi-render: No space left on the disk for " +
+                            QFile::encodeName(mountPoint.filePath("out.pdf")) + ".\n");
   ExpectNoPdfLeft(mountPoint.path());
   ::umount(where.constData());
 }

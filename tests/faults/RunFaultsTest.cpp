@@ -112,7 +112,7 @@ void MakeReportUnreadable(const QString& report, const QString& folder) {
 TEST_F(RunFaults, ReportUnreadableInMidRunEndsCleanly) {
   WriteLongReport();
   PrintWithFault(3, [this] { MakeReportUnreadable(Report, Dir.path()); });
-  ExpectCleanEnd(QStringLiteral("I/O error %1.").arg(EISDIR));
+  ExpectCleanEnd(Report + QStringLiteral(": I/O error %1.").arg(EISDIR));
   EXPECT_NE(Trace.str().find("\"line-2\""), std::string::npos) << "the fault came too early";
 }
 

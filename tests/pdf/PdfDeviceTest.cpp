@@ -175,6 +175,12 @@ TEST(PdfDeviceOutput, SpecialBytesAndTitleReadBackCleanly) {
       {"(a\\b)", QStringLiteral("(a\\b)")},
       {"\xA3\x93x\x94", QString::fromUtf8("\u00A3\u201Cx\u201D")},
       {"((", QStringLiteral("((")},
+      // Glyph ids are written as bytes, and among these characters' are the ones a string
+      // escapes; the reader here shows " & ' < > as markup, so they are left out.
+      {"!#$%()*+,-./0123456789:;=?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~",
+       QStringLiteral(
+           "!#$%()*+,-./"
+           "0123456789:;=?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~")},
   };
   PdfDevice device(file);
   const FontSpec font = Courier(10);

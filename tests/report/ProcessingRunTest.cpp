@@ -49,8 +49,9 @@ TEST_F(ProcessingRun, FileWithoutMarkerLineIsRefused) {
   const struct {
     const char* Name;
     std::string Bytes;
+    bool Empty = false;  // said so rather than blamed on the report
   } cases[] = {
-      {"empty file", ""},
+      {"empty file", "", true},
       {"no STARTREP", "From: gm@example.org\r\nTurn 4\r\n"},
       {"STARTREP only at line starts", "STARTREP\r\nSTARTREP <STARTREP>\r\n"},
       {"lower case", "<startrep>\r\n"},
@@ -63,7 +64,7 @@ TEST_F(ProcessingRun, FileWithoutMarkerLineIsRefused) {
     const auto filesBefore = OpenFileCount();
     const auto result = Process(run);
     EXPECT_EQ(result.End, RunEnd::ReportRefused);
-    EXPECT_EQ(result.Message, CorruptMessage);
+    EXPECT_EQ(result.Message, c.Empty ? "The file " + run.FileName + " is empty." : CorruptMessage);
     EXPECT_EQ(run.PrintDialogsShown, 0);
     EXPECT_EQ(OpenFileCount(), filesBefore);
   }

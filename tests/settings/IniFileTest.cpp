@@ -485,4 +485,55 @@ TEST_F(IniFolder, HugeRandomFileKeepsEveryByte) {
   EXPECT_EQ(ini.ReadString(Section, "PrevFilename", ""), "/x");
 }
 
+// Two programs closing at the same moment, round after round: each writes its three keys at
+// once, and whichever comes last, the file holds all three of its keys and none of the other's.
+TEST_F(IniFolder, TwoClosesAtOnceNeverMixTheirKeys) {
+  constexpr int Rounds = 150;
+  int go[2], done[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const auto closeWindow = [](int round, bool other) {
+    const int value = round * 2 + int(other);
+    TIniFile ini(Name);
+    ini.BeginUpdate();
+    ini.WriteString(Section, "PrevFilename", other ? "/other" : "/this");
+    ini.WriteInteger(Section, "StartXPos", value);
+    ini.WriteInteger(Section, "StartYPos", value);
+    ini.UpdateFile();
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char byte;
+    for (int round = 0; round < Rounds; ++round) {
+      if (::read(go[0], &byte, 1) != 1) ::_exit(1);
+      try {
+        closeWindow(round, true);
+      } catch (...) {
+        ::_exit(2);
+      }
+      if (::write(done[1], &byte, 1) != 1) ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  int mixed = 0;
+  for (int round = 0; round < Rounds; ++round) {
+    const char byte = 'r';
+    ASSERT_EQ(::write(go[1], &byte, 1), 1);
+    closeWindow(round, false);
+    char back;
+    ASSERT_EQ(::read(done[0], &back, 1), 1);
+    TIniFile ini(Name);
+    const int32_t x = ini.ReadInteger(Section, "StartXPos", -1);
+    const int32_t y = ini.ReadInteger(Section, "StartYPos", -1);
+    const QString path = ini.ReadString(Section, "PrevFilename", "");
+    if (x != y || path != (x % 2 ? "/other" : "/this") || x / 2 != round) ++mixed;
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(mixed, 0) << "rounds whose file holds keys of both closes";
+  EXPECT_EQ(Entries(), QStringList{Name}) << "the lock file goes with the lock";
+}
+
 }  // namespace

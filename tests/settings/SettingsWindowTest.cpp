@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,8 +11,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "app/MainWindow.h"
 #include "app/windows/DetailedHelpFrame.h"
@@ -68,6 +72,13 @@ const LoadCase LoadCases[] = {
     {"OnlyTheRightEndOnTheScreen",
      QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=-380\r\nStartYPos=100\r\n"), "",
      QPoint(-380, 100)},
+    // Beyond every screen, with a title bar whose far edge lies past the 32-bit range.
+    {"NearTheUpperLimits",
+     QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=2147483647\r\nStartYPos=2147483647\r\n"), "",
+     std::nullopt, true},
+    {"AtTheLowerLimits",
+     QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=-2147483648\r\nStartYPos=0x80000000\r\n"), "",
+     std::nullopt, true},
     {"Letters", QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=abc\r\nStartYPos=10\r\n"), "",
      std::nullopt},
     {"Hexadecimal", QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=0x64\r\nStartYPos=10\r\n"), "",
@@ -159,6 +170,51 @@ TEST_F(SettingsWindowTest, ReadOnlyFolderIsReportedAndTheWindowStillCloses) {
   ASSERT_EQ(Dialogs->Messages.size(), 1u);
   EXPECT_EQ(Dialogs->Messages[0].Text, "Unable to write to KRB-PlayByMail.INI.");
   EXPECT_EQ(Contents(), QByteArray("[PRINTING_INFORMATION]\r\nStartXPos=1\r\nStartYPos=2\r\n"));
+}
+
+// How often the settings file is opened and replaced, as the folder's watcher sees it.
+class FolderWatch {
+ public:
+  explicit FolderWatch(const QString& folder) : Fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    ::inotify_add_watch(Fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_MOVED_TO);
+  }
+  ~FolderWatch() { ::close(Fd); }
+  // Events on the named file since the last call.
+  std::pair<int, int> OpensAndReplacements(const char* name) {
+    int opens = 0, replacements = 0;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+      const ssize_t got = ::read(Fd, buffer, sizeof buffer);
+      if (got <= 0) break;
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len && std::strcmp(event->name, name) == 0) {
+          if (event->mask & IN_OPEN) ++opens;
+          if (event->mask & IN_MOVED_TO) ++replacements;
+        }
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    }
+    return {opens, replacements};
+  }
+
+ private:
+  int Fd;
+};
+
+// However large the file, it is read once at start, and a close reads it once and replaces it
+// once.
+TEST_F(SettingsWindowTest, ReadOnceAtStartAndReplacedOnceAtClose) {
+  Put("[Other]\r\nk=v\r\n[PRINTING_INFORMATION]\r\nPrevFilename=/a.txt\r\nStartXPos=30\r\n"
+      "StartYPos=40\r\n");
+  FolderWatch watch(Dir.path());
+  Open();
+  EXPECT_EQ(watch.OpensAndReplacements(FileName), std::make_pair(1, 0));
+  Main->move(50, 60);
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(watch.OpensAndReplacements(FileName), std::make_pair(1, 1));
+  EXPECT_EQ(Contents(), QByteArray("[Other]\r\nk=v\r\n[PRINTING_INFORMATION]\r\nPrevFilename=/a.txt"
+                                   "\r\nStartXPos=50\r\nStartYPos=60\r\n"));
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <sys/types.h>
+
+#include <QIODevice>
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A file that output must never be written over: a report of the run.
+struct KeptFile {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  QString Name;  // as messages name it
+
+  // What stands at path, links followed; "-" is standard input. Nothing when there is no file.
+  static std::optional<KeptFile> At(const QString& path, const QString& name);
+};
+
+// Where a document is written. What stands at the name decides how:
+// - a regular file or a new name is replaced whole: the bytes go to an unnamed file in the same
+//   folder, which takes the name only at Commit, so a failure leaves the old file as it was;
+// - anything else that can be written (a named pipe, a terminal, /dev/null, standard output) is
+//   written in place, as it comes;
+// - a socket or a block device is refused.
+// Every symbolic link on the way is looked at before it is followed: one that stands in a folder
+// both sticky and world-writable is followed only when the running user owns it, whatever the
+// kernel's own guard is set to, since another user may have planted it there.
+class OutputFile : public QIODevice {
+ public:
+  // "-" is standard output.
+  explicit OutputFile(QString name);
+  ~OutputFile() override;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Raises EOutputRefused when the name must not be written: as Begin refuses, or when it is one
+  // of keep. A name whose folder does not exist yet passes. Opens nothing, so a pipe is not
+  // waited on.
+  static void Check(const QString& name, const std::vector<KeptFile>& keep);
+
+  // Opens for writing; raises EOutputRefused, false on any other failure.
+  bool Begin();
+  // The document is whole: a replacement takes the name. False on failure, the old file kept.
+  bool Commit();
+  // What is not yet committed goes, where it can: output written in place stays as written.
+  void Discard() noexcept;
+
+  // The system's error number of the first failure, 0 when none.
+  int ErrorNumber() const { return Errno; }
+  // As messages name the output.
+  QString ShownName() const;
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override;
+
+ private:
+  bool Fail(int error);
+  void CloseAll() noexcept;
+
+  QString Name;
+  int Errno = 0;
+  int Fd = -1;
+  int Folder = -1;         // the folder a replacement goes into
+  std::string TargetName;  // the name in Folder a replacement takes
+  std::string NamedTemp;   // where the system offers no unnamed file: the temporary's name
+  bool Replacing = false;
+};

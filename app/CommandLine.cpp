@@ -58,11 +58,18 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
   }
   if (!files.isEmpty()) {
     // A launcher may hand over the file as a URL.
-    const QString given = files.constFirst();
-    const QUrl url(given);
-    const QString path =
-        url.isLocalFile() && given.startsWith(QStringLiteral("file:")) ? url.toLocalFile() : given;
-    result.File = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    result.File =
+        QDir::cleanPath(QFileInfo(ReportPathAsMeant(files.constFirst())).absoluteFilePath());
   }
   return result;
+}
+
+QString ReportPathAsMeant(const QString& given) {
+  const QString path = given.trimmed();
+  if (path.startsWith(QStringLiteral("~/"))) return QDir::homePath() + path.mid(1);
+  if (path.startsWith(QStringLiteral("file:"))) {
+    const QUrl url(path);
+    if (url.isLocalFile()) return url.toLocalFile();
+  }
+  return path;
 }

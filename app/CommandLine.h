@@ -14,3 +14,7 @@ struct CommandLine {
   // --help works without a display.
   static CommandLine Parse(const QStringList& arguments);
 };
+
+// A report path as the user gave it, typed or on the command line: surrounding blanks dropped, a
+// leading ~/ for the home folder, a file:// address for its file. Anything else is left as given.
+QString ReportPathAsMeant(const QString& given);

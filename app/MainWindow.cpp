@@ -17,9 +17,11 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "app/CommandLine.h"
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/FramePlacement.h"
 #include "app/windows/MessageChooser.h"
+#include "app/windows/PreviewWindow.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
 #include "platform/devices/DeviceForPrinter.h"
@@ -83,15 +85,20 @@ TForm1::TForm1(QWidget* parent)
   InputFilename = new QLineEdit(this);
   InputFilename->setObjectName("InputFilename");
   InputFilename->setGeometry(8, 8, 400, 21);
+  InputFilename->setPlaceholderText(
+      QStringLiteral("Type the report's path, browse with ..., or drop the file here"));
   // A file dropped on the box replaces the path (the window takes the drop) instead of having
   // its address typed into the text.
   InputFilename->setAcceptDrops(false);
   setAcceptDrops(true);
   Button3 = MakeButton(this, "Button3", "...", QRect(408, 8, 21, 21));
+  // In the free space between Process and the help buttons; the one caption with an access key.
+  PreviewButton = MakeButton(this, "PreviewButton", "Pre&view", QRect(143, 56, 135, 25));
 
   setTabOrder(Button1, Button2);
   setTabOrder(Button2, BitBtn1);
-  setTabOrder(BitBtn1, InputFilename);
+  setTabOrder(BitBtn1, PreviewButton);
+  setTabOrder(PreviewButton, InputFilename);
   setTabOrder(InputFilename, Button3);
 
   const auto onClick = [this](QPushButton* button, std::function<void()> handler) {
@@ -102,6 +109,11 @@ TForm1::TForm1(QWidget* parent)
   onClick(Button2, [this] { Button2Click(); });
   onClick(BitBtn1, [this] { BitBtn1Click(); });
   onClick(Button3, [this] { Button3Click(); });
+  onClick(PreviewButton, [this] { PreviewClick(); });
+  // Enter in the path box does what Process does.
+  connect(InputFilename, &QLineEdit::returnPressed, this,
+          [this] { Application()->Guard([this] { BitBtn1Click(); }); });
+  Describe();
 
   DeviceForPrinter = [](const QPrinter& printer) -> std::unique_ptr<PrintDevice> {
     return ::DeviceForPrinter(printer);
@@ -178,8 +190,23 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Button3Click() {
-  if (!InputFilename->text().isEmpty()) GetInputFilename.FileName = InputFilename->text();
+  const QString typed = ReportPathAsMeant(InputFilename->text());
+  if (!typed.isEmpty()) GetInputFilename.FileName = typed;
   if (GetInputFilename.Execute(this)) InputFilename->setText(GetInputFilename.FileName);
+}
+
+void TForm1::PreviewClick() {
+  if (!PreviewForm) {
+    // Owned by the main window so it goes with it, yet a window of its own.
+    auto* preview = new TPreviewForm(this);
+    preview->PrintReport = [this](const QString& fileName, int message) {
+      PrintReport(fileName, message);
+    };
+    // A mailbox's report is chosen as Process chooses it.
+    preview->ChooseMessage = [this](ReportSource& source) { return ChooseMessage(source); };
+  }
+  const QString fileName = ReportFileName();
+  ShowRunEnd(PreviewForm->ShowReport(fileName, DefaultPrinterPaper()), fileName);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -196,7 +223,7 @@ void TForm1::showEvent(QShowEvent* event) {
   Application()->Guard([this] { FormShow(); });
   if (!FocusPlaced) {
     FocusPlaced = true;
-    Button1->setFocus(Qt::OtherFocusReason);
+    InputFilename->setFocus(Qt::OtherFocusReason);
   }
 }
 
@@ -251,32 +278,57 @@ void TForm1::closeEvent(QCloseEvent* event) {
   Application()->Guard([this] { FormClose(); });
   event->accept();
   for (QWidget* other : {static_cast<QWidget*>(PrintingStatusForm), static_cast<QWidget*>(Form2),
-                         static_cast<QWidget*>(Form3)})
+                         static_cast<QWidget*>(Form3), static_cast<QWidget*>(PreviewForm)})
     if (other) other->hide();
   QWidget::closeEvent(event);
 }
 
-QString TForm1::ReportFileName() const { return InputFilename->text(); }
+QString TForm1::ReportFileName() const { return ReportPathAsMeant(InputFilename->text()); }
+
+void TForm1::Describe() {
+  // What a screen reader announces for each control.
+  const auto describe = [](QWidget* w, const QString& name, const QString& description) {
+    w->setAccessibleName(name);
+    w->setAccessibleDescription(description);
+  };
+  setAccessibleName(windowTitle());
+  describe(InputFilename, QStringLiteral("Report file"),
+           QStringLiteral("The path of the game report to print"));
+  describe(Button3, QStringLiteral("Browse"), QStringLiteral("Chooses the report file"));
+  describe(BitBtn1, QStringLiteral("Process"), QStringLiteral("Prints the report"));
+  describe(PreviewButton, QStringLiteral("Preview"),
+           QStringLiteral("Shows the report's pages before printing (Alt+V)"));
+  describe(Button1, QStringLiteral("Simple Instructions"), QStringLiteral("Opens the simple help"));
+  describe(Button2, QStringLiteral("Detailed Instructions"),
+           QStringLiteral("Opens the detailed help"));
+}
 
 std::unique_ptr<PrintDevice> TForm1::ChoosePrinter() {
   // Without a print queue the dialog still offers a PDF file; say why it offers nothing else.
   if (!PrintersSetUp()) Application()->ShowMessage(NoPrintersMessage);
   // The PDF file the dialog suggests is named after the report.
-  PrintDialog1.Printer.setDocName(QFileInfo(InputFilename->text()).completeBaseName());
+  PrintDialog1.Printer.setDocName(QFileInfo(RunFileName()).completeBaseName());
   if (!PrintDialog1.Execute(this)) return nullptr;
   const QPrinter& printer = PrintDialog1.Printer;
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
     // Printing to a file must not write over the report being printed.
     std::vector<KeptFile> report;
-    if (auto kept = KeptFile::At(InputFilename->text(), InputFilename->text()))
-      report.push_back(*kept);
+    if (auto kept = KeptFile::At(RunFileName(), RunFileName())) report.push_back(*kept);
     OutputFile::Check(printer.outputFileName(), report);
   }
   return DeviceForPrinter(printer);
 }
 
-void TForm1::BitBtn1Click() {
-  const RunResult result = ProcessReport(Session);
+void TForm1::BitBtn1Click() { ShowRunEnd(ProcessReport(Session), ReportFileName()); }
+
+void TForm1::PrintReport(const QString& fileName, int message) {
+  GivenMessage = message;
+  const RunResult result = ProcessReport(Session, fileName);
+  GivenMessage = 0;
+  ShowRunEnd(result, fileName);
+}
+
+void TForm1::ShowRunEnd(const RunResult& result, const QString& fileName) {
   switch (result.End) {
     case RunEnd::Printed:
     case RunEnd::CancelledBeforePrinting:
@@ -287,10 +339,9 @@ void TForm1::BitBtn1Click() {
       break;
     case RunEnd::ReportUnreadable: {
       // The player may have typed the path; say which file could not be read.
-      const QString name = InputFilename->text();
-      Application()->ShowException(result.Message.contains(name)
+      Application()->ShowException(result.Message.contains(fileName)
                                        ? result.Message
-                                       : name + QStringLiteral(": ") + result.Message);
+                                       : fileName + QStringLiteral(": ") + result.Message);
       break;
     }
     case RunEnd::OutputRefused:
@@ -303,6 +354,7 @@ void TForm1::BitBtn1Click() {
 
 // Of several reports in a mailbox, the player picks one before the print dialog.
 TReportProcessor::MessageChoice TForm1::ChooseMessage(ReportSource& source) {
+  if (GivenMessage) return {GivenMessage, {}};
   if (!source.IsMailbox()) return TReportProcessor::ChooseMessage(source);
   std::vector<MessageSummary> reports;
   for (const MessageSummary& message : source.Messages())

@@ -32,6 +32,7 @@ class TForm1 : public QWidget, public TReportProcessor {
   QPushButton* BitBtn1;
   QLineEdit* InputFilename;
   QPushButton* Button3;
+  QPushButton* PreviewButton;
 
   void FormCreate();
   void FormShow();
@@ -41,6 +42,11 @@ class TForm1 : public QWidget, public TReportProcessor {
   void Button1Click();
   void Button2Click();
   void Button3Click();
+  // The report laid out in the preview window, or the message box Process would show instead.
+  void PreviewClick();
+  // Print... of the preview: the processing run on the report and message it shows, without
+  // asking for the message again.
+  void PrintReport(const QString& fileName, int message);
 
   // Where a confirmed print dialog sends the job: the chosen print queue. Tests put a recorder
   // here.
@@ -75,6 +81,10 @@ class TForm1 : public QWidget, public TReportProcessor {
 
  private:
   void CentreOnScreen();
+  void Describe();
+  // The message or error box for how the run on fileName ended; a run a signal cancelled ends
+  // the program.
+  void ShowRunEnd(const RunResult& result, const QString& fileName);
   bool PlacementCentred = true;
   // The saved place lies beyond what Qt can hold, so it was never applied.
   bool SavedPlaceUnusable = false;
@@ -83,6 +93,8 @@ class TForm1 : public QWidget, public TReportProcessor {
   PrintingProgress Progress{this};
   PrintSession Session{PrintSession::Hooks{&Progress, std::nullopt, std::nullopt}};
   std::optional<StopSignals> Signals;
+  // The message a run prints without asking, while Print... of the preview runs; 0: none.
+  int GivenMessage = 0;
   // Where the frame stood before the window was last minimised.
   QPoint NormalFramePos;
 };

@@ -126,8 +126,12 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Prints play-by-mail game reports without the window program."));
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
+  // Our own help and version options: Qt's help option also offers --help-all, its own options.
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Show this help and exit."));
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Show the version and exit."));
+  parser.addOptions({help, version});
   const QCommandLineOption output(
       {QStringLiteral("o"), QStringLiteral("output")},
       QStringLiteral("Write the printed document as PDF to <file>; - is standard output. For "
@@ -180,7 +184,12 @@ int main(int argc, char** argv) {
   // is the user's locale (system messages, the character sets of mail).
   std::setlocale(LC_ALL, "");
   if (parser.isSet(help)) {
-    WriteOut(parser.helpText());
+    // The parser's usage line names the program by its path; a help text names it by its name.
+    QString text = parser.helpText();
+    text.replace(0, text.indexOf(u'\n'),
+                 QStringLiteral("Usage: %1 [options] REPORT...")
+                     .arg(QLatin1String(HeadlessRun::ProgramName)));
+    WriteOut(text);
     return HeadlessRun::Printed;
   }
   if (parser.isSet(version)) {

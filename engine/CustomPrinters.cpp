@@ -169,6 +169,9 @@ void StartNewPage() {
   s.TabStopIndex = 0;
   Printer()->NewPage();
   ++s.PageNumber;
+  // A page that a page range leaves out is laid out at full speed, and the display goes on naming
+  // the last page sent.
+  if (!Printer()->PageSent()) return;
   if (s.Display) s.Display->SetStatusText(PageStatusText(s));
   Sleep(PagePauseMs);
 }

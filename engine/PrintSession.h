@@ -27,6 +27,12 @@ class PrintSession {
   static Hooks Quiet(CustomPrinters::ProgressDisplay* display = nullptr);
 
   explicit PrintSession(Hooks hooks);
+  // A session opened inside the one attached, as the preview lays out beside the main window's
+  // session: its engine starts from that one's state, so it lays out as that one's next job
+  // would, and at its end the printer is given back as that one left it. Refused while a job is
+  // open.
+  struct Inside {};
+  PrintSession(Hooks hooks, Inside);
   ~PrintSession();
   PrintSession(const PrintSession&) = delete;
   PrintSession& operator=(const PrintSession&) = delete;
@@ -59,8 +65,15 @@ class PrintSession {
 
  private:
   static_assert(std::atomic<bool>::is_always_lock_free);
+  void Install();
   void Reset() noexcept;
   Hooks Installed;
+  // The hooks in place before this session's own, put back at its end.
+  std::function<void(uint32_t)> SleepBefore;
+  std::function<void()> AbortProcBefore;
+  // The printer as the session outside this one left it; only an inside session has one.
+  struct PrinterSetup;
+  std::unique_ptr<PrinterSetup> GivenBack;
   CustomPrinters::EngineState Engine;
   CustomPrinters::EngineState* Outer = nullptr;
   std::atomic<bool> Cancelled{false};

@@ -54,8 +54,13 @@ class PrintDevice {
   virtual ~PrintDevice() = default;
   virtual int32_t PageWidth() const = 0;
   virtual int32_t PageHeight() const = 0;
+  // What the next document is about, in UTF-8 (the report's file name), for what names it outside
+  // the page: a PDF's title, a queue's job name. Empty: the title alone.
+  virtual void NameDocument(const std::string& /*name*/) {}
   virtual void BeginDoc(const std::string& title) = 0;
   virtual void NewPage() = 0;
+  // Whether the page being laid out goes to paper; a page range leaves the others out.
+  virtual bool PageSent() const { return true; }
   virtual void EndDoc() = 0;
   // Drops a document that failed half-way; must not throw.
   virtual void AbortDoc() noexcept = 0;

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/Errors.h"
 
@@ -92,6 +93,7 @@ void TPrinter::BeginDoc() {
   CheckCancel();
   // Fonts may measure differently on the next device or paper.
   Canvas.ForgetMetrics();
+  device.NameDocument(DocumentName);
   device.BeginDoc(Title);
   DocOpen = true;
   LastAbortProcMs = NowMs();
@@ -130,6 +132,12 @@ void TPrinter::SetDevice(std::unique_ptr<PrintDevice> device) {
   Dev = std::move(device);
   if (Dev) Dev->WatchCancel(CancelFlag);
   Canvas.ForgetMetrics();
+}
+
+std::unique_ptr<PrintDevice> TPrinter::TakeDevice() {
+  if (DocOpen) throw EPrinter("The printer cannot be changed while it is printing");
+  Canvas.ForgetMetrics();
+  return std::move(Dev);
 }
 
 void TPrinter::CallAbortProc() {
@@ -217,6 +225,6 @@ void Sleep(uint32_t milliseconds) {
   loop.exec();
 }
 
-void SetSleepFunction(std::function<void(uint32_t)> sleeper) {
-  SleepFunction() = std::move(sleeper);
+std::function<void(uint32_t)> SetSleepFunction(std::function<void(uint32_t)> sleeper) {
+  return std::exchange(SleepFunction(), std::move(sleeper));
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/PrintDevice.h"
 
@@ -76,11 +77,15 @@ class TPrinter {
   ~TPrinter();
 
   std::string Title;
+  // The report's file name in UTF-8, handed to the device with the next document; see
+  // PrintDevice::NameDocument.
+  std::string DocumentName;
   TCanvas Canvas;
 
   int32_t PageWidth() const;
   int32_t PageHeight() const;
   bool Printing() const { return DocOpen; }
+  bool PageSent() const { return !Dev || Dev->PageSent(); }
   void BeginDoc();
   void NewPage();
   void EndDoc();
@@ -90,13 +95,16 @@ class TPrinter {
   // The device that the next document goes to. Replacing it while a document is open is refused.
   void SetDevice(std::unique_ptr<PrintDevice> device);
   PrintDevice* Device() const { return Dev.get(); }
+  // The device handed back to the caller, none left in its place; refused while printing.
+  std::unique_ptr<PrintDevice> TakeDevice();
 
   // The flag that cancels the document (nullptr: none). Once it is set, every call that would
   // reach the device raises EAbort instead, EndDoc included, so nothing more is drawn or
   // committed, and the page pause ends early.
-  void WatchCancel(const std::atomic<bool>* flag) {
-    CancelFlag = flag;
+  // Hands back the flag watched before.
+  const std::atomic<bool>* WatchCancel(const std::atomic<bool>* flag) {
     if (Dev) Dev->WatchCancel(flag);
+    return std::exchange(CancelFlag, flag);
   }
   bool CancelRequested() const noexcept {
     return CancelFlag && CancelFlag->load(std::memory_order_relaxed);
@@ -107,8 +115,11 @@ class TPrinter {
   }
 
   // Called while the surface works, as a printer's abort procedure, so windows repaint.
-  // An empty proc restores the default, which dispatches pending Qt events.
-  void SetAbortProc(std::function<void()> proc) { AbortProc = std::move(proc); }
+  // An empty proc restores the default, which dispatches pending Qt events. Hands back the proc
+  // set before.
+  std::function<void()> SetAbortProc(std::function<void()> proc) {
+    return std::exchange(AbortProc, std::move(proc));
+  }
   void CallAbortProc();
   // Drawing calls this often; the abort procedure runs at most every 50 ms from here.
   void CallAbortProcIfDue();
@@ -147,5 +158,5 @@ bool GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 // Pauses the calling thread; the headless renderer and the tests replace it with nothing.
 void Sleep(uint32_t milliseconds);
 // An empty function restores the default: window events are dispatched while it waits, and a
-// cancelled document ends the wait.
-void SetSleepFunction(std::function<void(uint32_t)> sleeper);
+// cancelled document ends the wait. Hands back the function set before.
+std::function<void(uint32_t)> SetSleepFunction(std::function<void(uint32_t)> sleeper);

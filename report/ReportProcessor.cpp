@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ReportProcessor.h"
 
+#include <QFileInfo>
 #include <cerrno>
 
 #include "engine/CustomPrinters.h"
@@ -42,9 +43,9 @@ std::unique_ptr<TTextFile> TReportProcessor::OpenReportFile(const QString& fileN
 QString TReportProcessor::NoMarkerMessage(TTextFile& file) const {
   switch (ContentOf(file)) {
     case ReportContent::Empty:
-      return EmptyFileMessage.arg(NameInMessages(ReportFileName()));
+      return EmptyFileMessage.arg(NameInMessages(RunFile));
     case ReportContent::NotText:
-      return NotTextMessage.arg(NameInMessages(ReportFileName()));
+      return NotTextMessage.arg(NameInMessages(RunFile));
     case ReportContent::Text:
       break;
   }
@@ -62,11 +63,16 @@ TReportProcessor::MessageChoice TReportProcessor::ChooseMessage(ReportSource& so
 }
 
 TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& session) {
+  return ProcessReport(session, ReportFileName());
+}
+
+TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& session,
+                                                            const QString& fileName) {
+  RunFile = fileName;
   const auto refuse = [](const QString& message) {
     return RunResult{RunEnd::ReportRefused, message};
   };
   try {
-    const QString fileName = ReportFileName();
     if (fileName.isEmpty()) return refuse(NoFileNameMessage);
     const std::shared_ptr<ReportSource> source = OpenReport(fileName);
     const MessageChoice choice = ChooseMessage(*source);
@@ -130,6 +136,9 @@ bool TReportProcessor::StartPrinting(PrintSession& session) {
   std::unique_ptr<PrintDevice> device = ChoosePrinter();
   if (!device) return false;
   session.UseDevice(std::move(device));
+  // Several reports in a queue or on disk are told apart by their file's name.
+  Printer()->DocumentName =
+      RunFile == QLatin1String("-") ? std::string() : QFileInfo(RunFile).fileName().toStdString();
   CustomPrinters::BeginPrintJob();
   BuildCommandTable();
   SuppressFirstPageBreak = true;

@@ -38,6 +38,11 @@ class TReportProcessor {
     RunEnd End = RunEnd::Printed;
     QString Message;
   };
+  // The message of a report file that a run prints (from 1; 0 with no refusal: cancelled).
+  struct MessageChoice {
+    int Number = 0;
+    QString Refusal;
+  };
 
   // The whole run, from the path check to the closed file, on the session's printer. Whatever
   // way it ends, the job has been ended or dropped and the file closed by the time it returns.
@@ -45,6 +50,8 @@ class TReportProcessor {
   // Who hears the interpreter's decisions from the next run on; nullptr, as for printing, for
   // no one.
   void SetObserver(TReportObserver* observer) { Observer = observer; }
+  // The same run for a report the caller names rather than the edit box: the preview's.
+  RunResult ProcessReport(PrintSession& session, const QString& fileName);
 
  protected:
   // The text of InputFilename, untrimmed.
@@ -60,16 +67,14 @@ class TReportProcessor {
   virtual std::shared_ptr<ReportSource> OpenReport(const QString& fileName);
   // Which message of the file the run prints: a number, or a refusal with its message; neither is
   // a cancel. By default the last message that holds a report.
-  struct MessageChoice {
-    int Number = 0;
-    QString Refusal;
-  };
   virtual MessageChoice ChooseMessage(ReportSource& source);
   // How messages name the report file the edit box names.
   virtual QString NameInMessages(const QString& fileName) const { return fileName; }
   // The report as it will be read, once decoded; it lives until the run ends. The renderer shows
   // how far through it the run is.
   virtual void ReportReady(TTextFile* /*file*/) {}
+  // The report the run in progress reads, as it was named.
+  const QString& RunFileName() const { return RunFile; }
 
  private:
   // The run
@@ -104,6 +109,7 @@ class TReportProcessor {
   // A field of L or ST ends at the close delimiter, or at the end when there is none.
   std::string_view UpToClose(std::string_view text) const;
 
+  QString RunFile;
   bool PrintingEnabled = false;
   bool SuppressFirstPageBreak = true;
   bool CommandCarryPending = false;

@@ -35,6 +35,12 @@ THelpWindow::THelpWindow(const QString& caption, TabOrder order, QWidget* parent
   Button1->setAutoDefault(true);
   if (order == TabOrder::ButtonFirst) Box = new TRichEdit(this);
   Box->setGeometry(0, 0, 548, 467);
+  // What a screen reader announces.
+  setAccessibleName(caption);
+  Box->setAccessibleName(caption + QStringLiteral(" text"));
+  Box->setAccessibleDescription(QStringLiteral("How to save a game report and print it"));
+  Button1->setAccessibleName(QStringLiteral("Close"));
+  Button1->setAccessibleDescription(QStringLiteral("Closes this help window"));
 
   connect(Button1, &QPushButton::clicked, this,
           [this] { Application()->Guard([this] { Button1Click(); }); });

@@ -25,6 +25,9 @@ TPrintingStatusForm::TPrintingStatusForm(QWidget* mainWindow)
   setAutoFillBackground(true);
 
   Label1 = new QLabel("Printing Page ", this);
+  setAccessibleName(windowTitle());
+  setAccessibleDescription(QStringLiteral("Closing it or pressing Escape cancels the printing"));
+  Label1->setAccessibleName(QStringLiteral("Page being printed"));
   Label1->setObjectName("Label1");
   QFont labelFont("MS Sans Serif");
   labelFont.setPixelSize(16);

@@ -4,6 +4,7 @@
 #include <QPageRanges>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -91,6 +92,13 @@ std::vector<QueueDevice::JobOption> JobOptions(const QPrinter& printer) {
   options.emplace_back("copies", std::to_string(std::max(1, printer.copyCount())));
   options.emplace_back("sides", SidesName(printer.duplex(), printer.pageLayout().orientation()));
   return options;
+}
+
+PaperLayout DefaultPrinterPaper() {
+  const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
+  if (queue.isNull()) return PaperLayout::A4();
+  const QPrinter printer(queue, QPrinter::HighResolution);
+  return QueueDevice::WithBorder(PaperFor(printer.pageLayout()));
 }
 
 std::unique_ptr<PrintDevice> DeviceForPrinter(const QPrinter& printer) {

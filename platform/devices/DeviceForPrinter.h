@@ -13,5 +13,9 @@ class QPrinter;
 // dialog names a page range.
 std::unique_ptr<PrintDevice> DeviceForPrinter(const QPrinter& printer);
 
+// The page a job on the default queue lays out, as the print dialog first offers it; A4 with a
+// PDF's border when no queue is set up.
+PaperLayout DefaultPrinterPaper();
+
 // The dialog's choices as CUPS job options; the paper goes with the layout.
 std::vector<QueueDevice::JobOption> JobOptions(const QPrinter& printer);

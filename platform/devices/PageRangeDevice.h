@@ -18,8 +18,10 @@ class PageRangeDevice : public PrintDevice {
 
   int32_t PageWidth() const override { return Inner->PageWidth(); }
   int32_t PageHeight() const override { return Inner->PageHeight(); }
+  void NameDocument(const std::string& name) override { Inner->NameDocument(name); }
   void BeginDoc(const std::string& title) override;
   void NewPage() override;
+  bool PageSent() const override { return Chosen(Page); }
   // Raises EPrinter, sending nothing, when the document ended before the first chosen page.
   void EndDoc() override;
   void AbortDoc() noexcept override;

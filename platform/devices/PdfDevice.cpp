@@ -181,15 +181,34 @@ int32_t PdfDevice::PageHeight() const {
   return Pixels(Layout.Paper.height()) - Pixels(Layout.Inset.top()) - Pixels(Layout.Inset.bottom());
 }
 
+void PdfDevice::SaveDocument(const QString& fileName, const QByteArray& pdf,
+                             const std::vector<KeptFile>& keep) {
+  OutputFile::Check(fileName, keep);
+  OutputFile file(fileName);
+  if (!file.Begin()) CannotWrite(fileName, &file, file.errorString());
+  // Commit fails for a write that failed, and the target is then left as it was.
+  file.write(pdf);
+  if (!file.Commit()) CannotWrite(fileName, &file, file.errorString());
+}
+
 void PdfDevice::CannotWrite(const QString& reason) const {
-  const int error = Doc ? Doc->File->ErrorNumber() : 0;
-  const QString where = Doc ? Doc->File->ShownName() : Target;
+  CannotWrite(Target, Doc ? Doc->File.get() : nullptr, reason);
+}
+
+void PdfDevice::CannotWrite(const QString& target, const OutputFile* file, const QString& reason) {
+  const int error = file ? file->ErrorNumber() : 0;
+  const QString where = file ? file->ShownName() : target;
   if (error == ENOSPC || error == EDQUOT)
     throw EPrinter(QStringLiteral("No space left on the disk for %1.").arg(where).toStdString());
-  const QString to = Target == QLatin1String("-") ? QStringLiteral("to ") + where : where;
+  const QString to = target == QLatin1String("-") ? QStringLiteral("to ") + where : where;
   throw EPrinter(("Cannot write the PDF file " + to +
                   (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason))
                      .toStdString());
+}
+
+QString PdfDevice::FullTitle(const std::string& title) const {
+  const QString full = Cp1252ToQString(title);
+  return Name.empty() ? full : full + QStringLiteral(" - ") + QString::fromUtf8(Name);
 }
 
 void PdfDevice::BeginDoc(const std::string& title) {
@@ -277,7 +296,7 @@ void PdfDevice::EndDoc() {
 
     PdfText& info = out.BeginObject(doc.Info);
     info << "<</Title";
-    info.AppendTextString(Cp1252ToQString(doc.Title));
+    info.AppendTextString(FullTitle(doc.Title));
     info << "/Creator(zazovuvivi)/Producer(zazovuvivi)>>";
     out.EndObject();
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QMarginsF>
 #include <QSize>
 #include <QString>
@@ -14,7 +15,9 @@
 
 #include "platform/PrintDevice.h"
 
+class OutputFile;
 class TrueTypeFont;
+struct KeptFile;
 
 // A sheet of paper and the unprintable border inside it, in points, as the page lies.
 struct PaperLayout {
@@ -41,12 +44,20 @@ class PdfDevice : public PrintDevice {
   PdfDevice(const PdfDevice&) = delete;
   PdfDevice& operator=(const PdfDevice&) = delete;
 
+  // A document already written, put at fileName by the rules and with the messages of one
+  // printed there; raises EOutputRefused when fileName is one of keep.
+  static void SaveDocument(const QString& fileName, const QByteArray& pdf,
+                           const std::vector<KeptFile>& keep);
+
   // Where the next document goes; refused while one is open.
   void SetFileName(QString fileName);
   const QString& FileName() const { return Target; }
 
   int32_t PageWidth() const override;
   int32_t PageHeight() const override;
+  void NameDocument(const std::string& name) override { Name = name; }
+  // The PDF's title: the document title, with the document's name when it has one.
+  QString FullTitle(const std::string& title) const;
   void BeginDoc(const std::string& title) override;
   void NewPage() override;
   void EndDoc() override;
@@ -76,8 +87,11 @@ class PdfDevice : public PrintDevice {
   void BeginPage();
   void CloseDocument() noexcept;
   [[noreturn]] void CannotWrite(const QString& reason) const;
+  [[noreturn]] static void CannotWrite(const QString& target, const OutputFile* file,
+                                       const QString& reason);
 
   QString Target;
+  std::string Name;
   PaperLayout Layout;
   // Underline does not change the face, so it is not part of the key.
   std::map<std::tuple<std::string, int, bool>, Face> Faces;

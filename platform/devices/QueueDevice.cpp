@@ -132,7 +132,7 @@ void QueueDevice::Submit(const QString& pdfFile) const {
   if (!Paper.Media.empty()) options.Add("media", Paper.Media.c_str());
   const int job = CupsLibrary::Get().PrintFile2(
       CUPS_HTTP_DEFAULT, queue.constData(), pdfFile.toUtf8().constData(),
-      Cp1252ToQString(Title).toUtf8().constData(), options.Count, options.List);
+      Pages.FullTitle(Title).toUtf8().constData(), options.Count, options.List);
   if (job == 0)
     throw EPrinter("The printer " + Utf8(Name) +
                    " did not accept the job: " + CupsLibrary::Get().LastErrorString());

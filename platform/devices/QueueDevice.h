@@ -37,6 +37,7 @@ class QueueDevice : public PrintDevice {
 
   int32_t PageWidth() const override { return Pages.PageWidth(); }
   int32_t PageHeight() const override { return Pages.PageHeight(); }
+  void NameDocument(const std::string& name) override { Pages.NameDocument(name); }
   void BeginDoc(const std::string& title) override;
   void NewPage() override { Pages.NewPage(); }
   void EndDoc() override;

@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpacerItem>
 #include <QSpinBox>
 #include <QTimer>
 #include <exception>
@@ -24,6 +27,15 @@ class RealDialogs : public DialogSeam {
                   Icon icon) override {
     QMessageBox box(icon == Icon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption,
                     text, QMessageBox::Ok, parent);
+    // A short text makes a box too narrow for its title; a strut across its grid widens it.
+    // The title bar's font is the window manager's: reckoned in a bold one with room for the
+    // title bar's buttons.
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(caption) + 120;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+      grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                    grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
   }
 
@@ -46,6 +58,20 @@ class RealDialogs : public DialogSeam {
     return true;
   }
 
+  bool SaveFile(QWidget* parent, SaveFileRequest& request) override {
+    QFileDialog dialog(parent, request.Title);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(ToQtFilters(request.Filter));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    const QFileInfo preset(request.FileName);
+    if (preset.dir().exists()) dialog.setDirectory(preset.dir());
+    dialog.selectFile(preset.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    request.FileName = dialog.selectedFiles().constFirst();
+    return true;
+  }
+
   bool Print(QWidget* parent, QPrinter& printer) override {
     QPrintDialog dialog(&printer, parent);
     // No selection and no current page: a report has neither.
@@ -54,6 +80,9 @@ class RealDialogs : public DialogSeam {
                       QAbstractPrintDialog::PrintCollateCopies);
     dialog.setMinMax(1, 9999);
     OfferOnlyWhatAFileHonours(dialog);
+    // Qt 6.4's "Pages" field refuses every entry, even "1"; From and To choose the same pages.
+    for (const char* name : {"pagesRadioButton", "pagesLineEdit"})
+      if (auto* field = dialog.findChild<QWidget*>(QLatin1String(name))) field->hide();
     return dialog.exec() == QDialog::Accepted;
   }
 

@@ -17,17 +17,25 @@ class DialogSeam {
     QString Filter;    // "None|*.*" form
     QString InitialDir;
   };
+  struct SaveFileRequest {
+    QString Title;
+    QString FileName;  // preset; the chosen path on return
+    QString Filter;    // "Description|*.ext" form
+  };
   virtual ~DialogSeam() = default;
   virtual void MessageBox(QWidget* parent, const QString& caption, const QString& text,
                           Icon icon) = 0;
   virtual bool OpenFile(QWidget* parent, OpenFileRequest& request) = 0;
   virtual bool Print(QWidget* parent, QPrinter& printer) = 0;
+  virtual bool SaveFile(QWidget* parent, SaveFileRequest& request) = 0;
 };
 
 // The open-file dialog's settings; only its file name changes while the program runs.
 struct TOpenDialog {
   QString FileName = QStringLiteral("*");
-  QString Filter = QStringLiteral("None|*.*");
+  // The forms that print first; mailboxes often have no extension at all.
+  QString Filter = QStringLiteral(
+      "Reports: plain text, e-mail, mailboxes|*.txt;*.eml;*.mbox;*.mbx|All files|*.*");
   // A player's reports are somewhere under their home folder.
   QString InitialDir = QDir::homePath();
   bool Execute(QWidget* parent);

@@ -13,6 +13,8 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
   setReadOnly(true);
   // Read-only, but the reader may still select and copy, and scroll with the keyboard.
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // No caret in text that cannot be edited; the keys still select and scroll.
+  setCursorWidth(0);
   setFocusPolicy(Qt::StrongFocus);
   setAcceptRichText(false);
   setTabChangesFocus(true);

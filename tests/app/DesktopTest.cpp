@@ -56,6 +56,30 @@ TEST(CommandLineTest, FileHelpVersionAndUsageErrors) {
   }
 }
 
+TEST(ReportPathTest, TypedPathsAreTakenAsMeant) {
+  const QString home = QDir::homePath();
+  const struct {
+    const char* typed;
+    QString meant;
+  } cases[] = {
+      {"/home/p/turn12.txt", "/home/p/turn12.txt"},
+      {"  /home/p/turn12.txt\t ", "/home/p/turn12.txt"},
+      {"~/reports/turn12.txt", home + "/reports/turn12.txt"},
+      {" ~/turn 12.txt ", home + "/turn 12.txt"},
+      {"file:///home/p/turn%2012.txt", "/home/p/turn 12.txt"},
+      {" file:///home/p/turn12.txt", "/home/p/turn12.txt"},
+      // Only the forms above: another user's home and a tilde inside a name stay as typed.
+      {"~p/turn12.txt", "~p/turn12.txt"},
+      {"reports/~/turn12.txt", "reports/~/turn12.txt"},
+      {"turn12.txt", "turn12.txt"},
+      {"   ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(ReportPathAsMeant(QString::fromUtf8(c.typed)), c.meant);
+  }
+}
+
 class DesktopTest : public zvtest::ProgramWindowsTest {
  protected:
   void SetUp() override {

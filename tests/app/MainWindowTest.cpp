@@ -69,11 +69,11 @@ TEST_F(MainWindowTest, LaysOutTheWindowAsDesigned) {
   EXPECT_TRUE(Main->InputFilename->text().isEmpty());
 }
 
-TEST_F(MainWindowTest, TabOrderStartsAtSimpleInstructions) {
+TEST_F(MainWindowTest, FocusStartsInThePathBoxAndTabKeepsTheDesignedOrder) {
   ShowMain();
-  EXPECT_EQ(QApplication::focusWidget(), Main->Button1);
-  const QWidget* expected[] = {Main->Button2, Main->BitBtn1, Main->InputFilename, Main->Button3,
-                               Main->Button1};
+  EXPECT_EQ(QApplication::focusWidget(), Main->InputFilename);
+  const QWidget* expected[] = {Main->Button2,       Main->BitBtn1, Main->PreviewButton,
+                               Main->InputFilename, Main->Button3, Main->Button1};
   QWidget* w = Main->Button1;
   for (const QWidget* next : expected) {
     w = w->nextInFocusChain();
@@ -98,21 +98,26 @@ TEST_F(MainWindowTest, EnterPressesOnlyTheFocusedButtonAndEscapeNothing) {
     QWidget* focus;
     Qt::Key key;
     int browses;
+    int messages;  // Process with an empty path says so
   };
   const Case cases[] = {
-      {"enter on browse", Main->Button3, Qt::Key_Return, 1},
-      {"keypad enter on browse", Main->Button3, Qt::Key_Enter, 1},
-      {"escape on browse", Main->Button3, Qt::Key_Escape, 0},
-      {"enter in the edit box", Main->InputFilename, Qt::Key_Return, 0},
-      {"escape in the edit box", Main->InputFilename, Qt::Key_Escape, 0},
+      {"enter on browse", Main->Button3, Qt::Key_Return, 1, 0},
+      {"keypad enter on browse", Main->Button3, Qt::Key_Enter, 1, 0},
+      {"escape on browse", Main->Button3, Qt::Key_Escape, 0, 0},
+      {"enter in the edit box processes", Main->InputFilename, Qt::Key_Return, 0, 1},
+      {"escape in the edit box", Main->InputFilename, Qt::Key_Escape, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Dialogs->OpenRequests.clear();
+    Dialogs->Messages.clear();
     c.focus->setFocus();
     QTest::keyClick(c.focus, c.key);
     EXPECT_EQ(static_cast<int>(Dialogs->OpenRequests.size()), c.browses);
-    EXPECT_TRUE(Dialogs->Messages.empty());
+    ASSERT_EQ(static_cast<int>(Dialogs->Messages.size()), c.messages);
+    if (c.messages) {
+      EXPECT_EQ(Dialogs->Messages[0].Text, "You have not assigned a filename!");
+    }
   }
 }
 
@@ -138,7 +143,8 @@ TEST_F(MainWindowTest, BrowsePresetsAndKeepsTheDialogsFileName) {
     ASSERT_FALSE(Dialogs->OpenRequests.empty());
     const auto& request = Dialogs->OpenRequests.back();
     EXPECT_EQ(request.FileName, s.expectedPreset);
-    EXPECT_EQ(request.Filter, "None|*.*");
+    EXPECT_TRUE(request.Filter.startsWith("Reports: plain text, e-mail, mailboxes|*.txt;*.eml;"));
+    EXPECT_TRUE(request.Filter.endsWith("|All files|*.*"));
     EXPECT_EQ(request.InitialDir, QDir::homePath()) << "a player's reports are under their home";
     EXPECT_EQ(Main->InputFilename->text(), s.editAfter);
   }

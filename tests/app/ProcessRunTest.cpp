@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <set>
@@ -308,6 +309,26 @@ TEST_F(ProcessRunTest, PrintToFileNeverDestroys) {
   EXPECT_TRUE(hidden.isEmpty()) << "temporary files left: " << hidden.join(' ').toStdString();
   if (!skipped.isEmpty())
     GTEST_SKIP() << "these cases need the superuser: " << skipped.join(", ").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProcessRunTest, TypedPathFormsPrintTheFileTheyMean) {
+  const QString path = WriteReport("Subject: turn 12\r\n\r\n<STARTREP>typed\r\n");
+  const QString cases[] = {
+      "  " + path + " ",
+      QUrl::fromLocalFile(path).toString(),
+  };
+  for (const QString& typed : cases) {
+    SCOPED_TRACE(typed.toStdString());
+    trace.str("");
+    Main->InputFilename->setText(typed);
+    Main->BitBtn1->click();
+    EXPECT_TRUE(Dialogs->Messages.empty());
+    EXPECT_NE(trace.str().find("\"typed\""), std::string::npos) << trace.str();
+  }
 }
 
 }  // namespace

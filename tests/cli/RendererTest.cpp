@@ -99,6 +99,9 @@ TEST_F(Renderer, HelpAndVersionSucceed) {
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_TRUE(help.Out.contains("--output")) << help.Out.toStdString();
   EXPECT_TRUE(help.Out.contains("--encoding <name>")) << help.Out.toStdString();
+  // Named as the user calls it, and none of Qt's own options.
+  EXPECT_TRUE(help.Out.startsWith("Usage: zazovuvivi-render [options]")) << help.Out.toStdString();
+  EXPECT_FALSE(help.Out.contains("--help-all")) << help.Out.toStdString();
   const Result version = Render({QStringLiteral("--version")});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_TRUE(version.Out.startsWith("zazovuvivi-render ")) << version.Out.toStdString();

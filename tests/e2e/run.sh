@@ -497,14 +497,61 @@ case_renderer_signal_to_queue() {
   no_job_holding "$before" "$mark" || die "the job of a renderer ended by a signal reached the queue"
 }
 
+# Waits until the preview's bar (its top strip, read apart from the page below it) shows the text
+# $2; keeps the window's picture as $3.
+preview_reads() {
+  local id=$1 expected=$2 picture=$3 text='' _
+  for _ in 1 2 3 4 5; do
+    import -window "$id" "$picture" 2>/dev/null &&
+      convert "$picture" -crop x34+0+0 +repage "$picture.bar.png" && text=$(ocr_image "$picture.bar.png")
+    [[ "$text" == *"$expected"* ]] && return 0
+    sleep 0.3
+  done
+  die "the preview's bar reads \"$text\" instead of \"$expected\" (picture: $picture)"
+}
+
+# The preview of the sample shows its pages as they will print; page 2 is reached from the
+# keyboard, and Print... there prints the report through the queue as Process does.
+case_preview_print() {
+  local preview before pdf pages
+  start_app "$SAMPLE"
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers alt+v
+  preview=$(find_window '^Preview - sample-report\.txt$') || die "no window captioned \"Preview - sample-report.txt\""
+  xdotool windowactivate --sync "$preview" >/dev/null 2>&1 || true
+  sleep 0.5
+  import -window "$preview" "$ARTIFACTS/preview-fit-page.png" 2>/dev/null
+  "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$SAMPLE" || die "the renderer failed on the sample"
+  pages=$(pdfinfo "$ARTIFACTS/from-renderer.pdf" | awk '/^Pages:/ { print $2 }')
+  preview_reads "$preview" "Page 1 of $pages" "$ARTIFACTS/preview-page-1.png"
+  xdotool key --clearmodifiers Next
+  preview_reads "$preview" "Page 2 of $pages" "$ARTIFACTS/preview-page-2.png"
+
+  before=$(last_job_id)
+  xdotool key --clearmodifiers ctrl+p
+  print_with_dialog
+  pdf=$(wait_job_pdf "$before") || die "the job did not arrive in $ZV_PDF_DIR"
+  cp "$pdf" "$ARTIFACTS/from-cups.pdf"
+  wait_window_gone '^Printing\.\.\.$' || die "the status window stayed up after the job"
+  [ "$(pdfinfo "$pdf" | awk '/^Pages:/ { print $2 }')" = "$pages" ] ||
+    die "the queue's PDF has another page count than the preview showed"
+  compare_layout "$ARTIFACTS/from-renderer.pdf" "$pdf" >&2 ||
+    die "the queue's PDF is not laid out as the renderer's"
+  header_absent "$SAMPLE" "$pdf"
+  window_visible '^Preview - sample-report\.txt$' || die "the preview closed with the job"
+  window_visible '^Vuzavuro Diri Dovuv' && die "a message box came up"
+  return 0
+}
+
 # --- driver -------------------------------------------------------------------------------
 
 ALL_CASES=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   renderer_to_queue installed_from_menu file_argument print_to_file cups_stopped frame_centring
-  minimised_close close_box_during_job cancel_by_closing signal_during_job renderer_signal_to_queue)
+  minimised_close close_box_during_job cancel_by_closing signal_during_job renderer_signal_to_queue
+  preview_print)
 NEEDS_DISPLAY=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   installed_from_menu file_argument print_to_file cups_stopped frame_centring minimised_close
-  close_box_during_job cancel_by_closing signal_during_job)
+  close_box_during_job cancel_by_closing signal_during_job preview_print)
 
 run_one_case() {
   trap stop_display EXIT

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,36 @@ TEST_F(EngineTest, PagesUpdateTheStatusAndPauseAndTheEndRestoresTheWindows) {
   EXPECT_EQ(Sleeps, (std::vector<uint32_t>{500, 500}));
   EXPECT_TRUE(SameLines(Drawn(), {"page 2", "page 3", "end"}));
   EXPECT_FALSE(Printer()->Printing());
+}
+
+// Only the pages a range sends are paced and named; the others cost no pause.
+TEST_F(EngineTest, PagesLeftOutOfARangeAreNeitherPausedNorNamed) {
+  class SendsPage3 : public RecorderDevice {
+   public:
+    using RecorderDevice::RecorderDevice;
+    void BeginDoc(const std::string& title) override {
+      RecorderDevice::BeginDoc(title);
+      Page = 1;
+    }
+    void NewPage() override {
+      RecorderDevice::NewPage();
+      ++Page;
+    }
+    bool PageSent() const override { return Page == 3; }
+
+   private:
+    int Page = 0;
+  };
+  std::ostringstream trace;
+  Printer()->SetDevice(std::make_unique<SendsPage3>(trace, DefaultPageWidth, DefaultPageHeight));
+  BeginJobAsRun();
+  for (int i = 0; i < 3; ++i) StartNewPage();
+  EndPrintJob();
+  EXPECT_TRUE(SameLines(Windows.Calls, {"status Printing Page 1...", "show status", "disable main",
+                                        "status Printing Page 3...", "enable main", "hide status",
+                                        "status Printing Page"}));
+  EXPECT_EQ(Sleeps, (std::vector<uint32_t>{500}));
+  Printer()->SetDevice(nullptr);
 }
 
 TEST_F(EngineTest, StartNewPageReturnsToTheMarginsOfThatMoment) {
@@ -187,6 +218,63 @@ TEST_F(EngineTest, SecondJobKeepsMarginsAndFlagsButNotFontsStopsOrOffset) {
                           "text 250 0 10 regular \" \"", "text 300 0 10 regular \"x\"", "end"}));
   const Lines trace = Trace();
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "job \"Quorvel Printer System\" 4800 6500"), 2);
+}
+
+// A session inside the open one lays out as that one's next job would, on its own device and
+// hooks, and leaves that one's state, device and hooks as they were.
+TEST_F(EngineTest, SessionInsideLaysOutAsTheNextJobAndGivesEverythingBack) {
+  BeginJobAsRun();
+  SetLeftMargin(200);
+  BoxDrawingOn();
+  EndPrintJob();
+  const size_t windowCalls = Windows.Calls.size();
+  const Lines before = Trace();
+
+  std::ostringstream innerTrace;
+  {
+    PrintSession inner(PrintSession::Quiet(), PrintSession::Inside{});
+    EXPECT_TRUE(inner.State().BoxDrawingActive);
+    EXPECT_EQ(inner.State().LeftMargin, 200);
+    EXPECT_EQ(inner.State().Display, nullptr);
+    inner.UseDevice(
+        std::make_unique<RecorderDevice>(innerTrace, DefaultPageWidth, DefaultPageHeight));
+    BeginPrintJob();
+    PrintText("F");
+    StartNewPage();
+    BoxDrawingOff();
+    SetLeftMargin(300);
+    EndPrintJob();
+  }
+  const Lines inside = zvtest::SplitLines(innerTrace.str());
+  EXPECT_NE(std::find(inside.begin(), inside.end(), "text 0 0 10 regular \"+\""), inside.end())
+      << innerTrace.str();
+  EXPECT_EQ(Windows.Calls.size(), windowCalls) << "the inside session shows no progress";
+  EXPECT_EQ(Sleeps, (std::vector<uint32_t>{})) << "nor does it pause";
+  EXPECT_TRUE(SameLines(Trace(), before));
+
+  // The outer session's next job: its state, its recorder, its display and its pause.
+  EXPECT_TRUE(State().BoxDrawingActive);
+  EXPECT_EQ(State().LeftMargin, 200);
+  BeginPrintJob();
+  PrintText("F");
+  StartNewPage();
+  EXPECT_TRUE(Session().Cancel()) << "the outer session's cancel flag is the one watched";
+  EXPECT_THROW(EndPrintJob(), EAbort);
+  AbortPrintJob();
+  const Lines after = Trace();
+  EXPECT_NE(std::find(after.begin() + before.size(), after.end(), "text 0 0 10 regular \"+\""),
+            after.end());
+  EXPECT_EQ(Sleeps, (std::vector<uint32_t>{500}));
+  EXPECT_EQ(Windows.Calls.back(), "status Printing Page");
+
+  // Not while a job is open: the job goes on untouched.
+  UseRecorder(DefaultPageWidth, DefaultPageHeight);
+  BeginJobAsRun();
+  EXPECT_THROW(PrintSession(PrintSession::Quiet(), PrintSession::Inside{}), EPrinter);
+  PrintText("x");
+  EndPrintJob();
+  EXPECT_EQ(Drawn().back(), "end");
+  EXPECT_EQ(Drawn().size(), 2u);
 }
 
 // --- Vertical advances ---

@@ -119,6 +119,7 @@ TEST_F(HelpWindows, LayoutAndTabOrder) {
     EXPECT_EQ(w.Button->text(), "Close...");
     EXPECT_EQ(w.Box->geometry(), QRect(0, 0, 548, 467));
     EXPECT_TRUE(w.Box->isReadOnly());
+    EXPECT_EQ(w.Box->cursorWidth(), 0) << "no caret in read-only text";
     EXPECT_EQ(TabOrder(w.Form), w.Tabs);
   }
   EXPECT_EQ(Detailed->RichEdit1->font().family(), "Arial");
@@ -179,7 +180,7 @@ TEST_F(HelpWindows, TitleBarCloseHides) {
 
   Activate(Detailed.get());
   EXPECT_EQ(Detailed->pos(), QPoint(70, 80));
-  EXPECT_TRUE(Detailed->RichEdit1->toPlainText().startsWith("QUORVEL WINDOWS PRINTER"));
+  EXPECT_TRUE(Detailed->RichEdit1->toPlainText().startsWith("QUORVEL PRINTER FOR LINUX"));
 }
 
 TEST_F(HelpWindows, CloseButtonHasTheFocusWhenOpened) {
@@ -250,7 +251,7 @@ TEST_P(HelpDocuments, ShowAsFormattedText) {
                           "Default Paragraph Font", "Quorvel Game Master", "Quorvel Play By Mail"})
     EXPECT_FALSE(text.contains(raw)) << raw;
   EXPECT_TRUE(
-      text.startsWith("QUORVEL WINDOWS PRINTER\n\nFEEDBACK WANTED\n\nThis printer program"));
+      text.startsWith("QUORVEL PRINTER FOR LINUX\n\nFEEDBACK WANTED\n\nThis printer program"));
   EXPECT_TRUE(text.contains("zazovuvivi"));
   // Every step is one a Linux player can take: nothing they do not have is asked of them. The
   // headings keep their words; the body does not.
@@ -259,6 +260,15 @@ TEST_P(HelpDocuments, ShowAsFormattedText) {
   for (const char* absent : {".EXE", "WinZip", "56k", "floppy", "Netscape", "Outlook",
                              "Program Files", "Explorer", "Windows user"})
     EXPECT_FALSE(body.contains(absent, Qt::CaseInsensitive)) << absent;
+  // Nor a website or an address of ours that does not exist; a printer maker's site does.
+  for (const char* ours : {"download it from the website", "downloading it from the website",
+                           "comes from the website", "we have sent you"})
+    EXPECT_FALSE(body.contains(ours)) << ours;
+  // No heading speaks of another system's programs.
+  for (const Heading& heading : GetParam().Headings) {
+    EXPECT_FALSE(QString(heading.Text).contains("WINDOWS")) << heading.Text;
+    EXPECT_FALSE(QString(heading.Text).contains(".EXE")) << heading.Text;
+  }
   for (char16_t quote : {u'\u201C', u'\u201D', u'\u2019'}) EXPECT_TRUE(text.contains(QChar(quote)));
   EXPECT_FALSE(text.endsWith('\n'));
 
@@ -293,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
     Both, HelpDocuments,
     testing::Values(Document{"Simple",
                              ":/help/SimpleHelp.rtf",
-                             {{"QUORVEL WINDOWS PRINTER", HeadingKind::Title},
+                             {{"QUORVEL PRINTER FOR LINUX", HeadingKind::Title},
                               {"FEEDBACK WANTED", HeadingKind::Minor},
                               {"SIMPLE INSTRUCTIONS", HeadingKind::Title},
                               {"INSTALLATION", HeadingKind::Minor},
@@ -301,19 +311,19 @@ INSTANTIATE_TEST_SUITE_P(
                              "Even if you are an experienced Linux user"},
                     Document{"Detailed",
                              ":/help/DetailedHelp.rtf",
-                             {{"QUORVEL WINDOWS PRINTER", HeadingKind::Title},
+                             {{"QUORVEL PRINTER FOR LINUX", HeadingKind::Title},
                               {"FEEDBACK WANTED", HeadingKind::Minor},
                               {"DETAILED INSTRUCTIONS", HeadingKind::Title},
-                              {"1. INSTALLATION OF THE WINDOWS PRINTER", HeadingKind::Numbered},
+                              {"1. INSTALLATION ON LINUX", HeadingKind::Numbered},
                               {"Saving the File", HeadingKind::Minor},
                               {"Creating a Shortcut", HeadingKind::Minor},
                               {"2. RECEIVING THE EMAIL REPORT", HeadingKind::Numbered},
                               {"3. SAVING THE EMAIL REPORT", HeadingKind::Numbered},
                               {"4. KEEPING REPORTS ON FILE", HeadingKind::Numbered},
-                              {"5. RUNNING ZAZOVUVIVI.EXE", HeadingKind::Numbered},
+                              {"5. RUNNING ZAZOVUVIVI", HeadingKind::Numbered},
                               {"6. SELECTING THE FILE", HeadingKind::Numbered},
                               {"7. PRINTING THE GAME REPORT", HeadingKind::Numbered},
-                              {"8. WINDOWS PROBLEMS", HeadingKind::Numbered}},
+                              {"8. PRINTING PROBLEMS", HeadingKind::Numbered}},
                              "If you have problems printing"}),
     [](const testing::TestParamInfo<Document>& info) { return std::string(info.param.Name); });
 

@@ -213,6 +213,34 @@ TEST(PdfDeviceOutput, SpecialBytesAndTitleReadBackCleanly) {
   }
 }
 
+// Reports printed one after another are told apart by the title their PDF carries: the document
+// title with the report's file name, which is UTF-8 whatever the code page.
+TEST(PdfDeviceOutput, TitleCarriesTheDocumentsName) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+    GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const struct {
+    std::string name;
+    QString title;
+  } cases[] = {
+      {"", "Quorvel Printer System"},
+      {"turn 12.txt", "Quorvel Printer System - turn 12.txt"},
+      {"\xC3\xA9t\xC3\xA9.eml", QString::fromUtf8("Quorvel Printer System - \u00E9t\u00E9.eml")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = dir.filePath(QStringLiteral("named.pdf"));
+    PdfDevice device(file);
+    device.NameDocument(c.name);
+    device.BeginDoc("Quorvel Printer System");
+    device.EndDoc();
+    const ToolRun run = RunTool(QStringLiteral("pdfinfo"), {file});
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("Title:           ") + c.title + u'\n'))
+        << run.Out.toStdString();
+  }
+}
+
 // A caller's advances rule even where they are not the font's own.
 TEST(PdfDeviceOutput, GlyphsFollowTheCallersAdvances) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())

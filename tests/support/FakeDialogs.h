@@ -22,6 +22,9 @@ class FakeDialogs : public DialogSeam {
   std::vector<OpenFileRequest> OpenRequests;
   // The next open-file answers: a path confirms, an empty string cancels.
   std::deque<QString> OpenAnswers;
+  std::vector<SaveFileRequest> SaveRequests;
+  // The next save answers: a path confirms, an empty string cancels.
+  std::deque<QString> SaveAnswers;
   int PrintDialogs = 0;
   bool PrintAnswer = false;
   std::function<void(QPrinter&)> OnPrint;
@@ -34,6 +37,15 @@ class FakeDialogs : public DialogSeam {
     if (OpenAnswers.empty()) return false;
     const QString answer = OpenAnswers.front();
     OpenAnswers.pop_front();
+    if (answer.isEmpty()) return false;
+    request.FileName = answer;
+    return true;
+  }
+  bool SaveFile(QWidget*, SaveFileRequest& request) override {
+    SaveRequests.push_back(request);
+    if (SaveAnswers.empty()) return false;
+    const QString answer = SaveAnswers.front();
+    SaveAnswers.pop_front();
     if (answer.isEmpty()) return false;
     request.FileName = answer;
     return true;

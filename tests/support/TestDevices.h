@@ -20,8 +20,11 @@ class LentDevice : public PrintDevice {
   explicit LentDevice(PrintDevice& inner) : Inner(inner) {}
   int32_t PageWidth() const override { return Inner.PageWidth(); }
   int32_t PageHeight() const override { return Inner.PageHeight(); }
+  void NameDocument(const std::string& name) override { Inner.NameDocument(name); }
+  void WatchCancel(const std::atomic<bool>* flag) override { Inner.WatchCancel(flag); }
   void BeginDoc(const std::string& title) override { Inner.BeginDoc(title); }
   void NewPage() override { Inner.NewPage(); }
+  bool PageSent() const override { return Inner.PageSent(); }
   void EndDoc() override { Inner.EndDoc(); }
   void AbortDoc() noexcept override { Inner.AbortDoc(); }
   FontMetrics Metrics(const FontSpec& font) override { return Inner.Metrics(font); }
@@ -55,12 +58,15 @@ class FaultyDevice : public PrintDevice {
 
   int32_t PageWidth() const override { return Inner->PageWidth(); }
   int32_t PageHeight() const override { return Inner->PageHeight(); }
+  void NameDocument(const std::string& name) override { Inner->NameDocument(name); }
+  void WatchCancel(const std::atomic<bool>* flag) override { Inner->WatchCancel(flag); }
   void BeginDoc(const std::string& title) override {
     Surface([&] { Inner->BeginDoc(title); });
   }
   void NewPage() override {
     Surface([&] { Inner->NewPage(); });
   }
+  bool PageSent() const override { return Inner->PageSent(); }
   void EndDoc() override {
     Surface([&] { Inner->EndDoc(); });
   }

@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/MainWindow.h"
+#include "app/windows/MessageChooser.h"
+#include "app/windows/PreviewWindow.h"
+#include "platform/devices/RecorderDevice.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/ProgramWindows.h"
+
+namespace {
+
+// Three pages: the first break that text carries out stays on page 1.
+const QByteArray FourPieces =
+    "From: gm@example.org\r\nSubject: turn 12\r\n\r\n<STARTREP>one<P>two<P>three<P>four\r\n";
+
+// A recorder that also notes whether the preview was enabled while the job drew.
+class NotingDevice : public RecorderDevice {
+ public:
+  NotingDevice(std::ostream& out, bool& previewEnabled)
+      : RecorderDevice(out, 4800, 6500), PreviewEnabled(previewEnabled) {}
+  void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
+               std::string_view bytes) override {
+    RecorderDevice::TextOut(font, metrics, x, y, bytes);
+    if (PreviewForm) PreviewEnabled = PreviewEnabled || PreviewForm->isEnabled();
+  }
+
+ private:
+  bool& PreviewEnabled;
+};
+
+class PreviewTest : public zvtest::ProgramWindowsTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowsTest::SetUp();
+    Dialogs->PrintAnswer = true;
+    PrintWithoutPauses();
+    OpenWindows();
+    Main->DeviceForPrinter = [this](const QPrinter&) -> std::unique_ptr<PrintDevice> {
+      return std::make_unique<NotingDevice>(trace, previewEnabledWhilePrinting);
+    };
+    Main->show();
+  }
+  QString WriteReport(const QByteArray& bytes, const QString& name = QStringLiteral("three.txt")) {
+    const QString path = Dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+  TPreviewForm* OpenPreview(const QString& path) {
+    Main->InputFilename->setText(path);
+    Main->PreviewButton->click();
+    return PreviewForm;
+  }
+  // A key pressed in the preview, as the user presses it.
+  void Press(QKeySequence key) {
+    PreviewForm->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(PreviewForm));
+    QTest::keySequence(PreviewForm, key);
+  }
+
+  std::ostringstream trace;
+  bool previewEnabledWhilePrinting = false;
+};
+
+TEST_F(PreviewTest, ShowsTheReportsPagesAndMovesThroughThem) {
+  TPreviewForm* preview = OpenPreview(WriteReport(FourPieces));
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(Dialogs->Messages.empty());
+  EXPECT_TRUE(preview->isVisible());
+  EXPECT_EQ(preview->windowTitle(), "Preview - three.txt");
+  EXPECT_EQ(preview->Document().PageCount(), 3);
+  EXPECT_EQ(preview->PageLabel->text(), "Page 1 of 3");
+  EXPECT_FALSE(preview->PageView->pixmap().isNull());
+  // Laying out printed nothing and left the main window's jobs as they were.
+  EXPECT_EQ(Dialogs->PrintDialogs, 0);
+  EXPECT_TRUE(Main->isEnabled());
+  EXPECT_FALSE(Status->isVisible());
+
+  struct Step {
+    QKeySequence key;
+    const char* label;
+  };
+  const Step steps[] = {
+      {QKeySequence(Qt::Key_PageDown), "Page 2 of 3"},
+      {QKeySequence(Qt::Key_End), "Page 3 of 3"},
+      {QKeySequence(Qt::Key_PageDown), "Page 3 of 3"},
+      {QKeySequence(Qt::Key_PageUp), "Page 2 of 3"},
+      {QKeySequence(Qt::Key_Home), "Page 1 of 3"},
+      {QKeySequence(Qt::Key_PageUp), "Page 1 of 3"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.key.toString().toStdString());
+    Press(step.key);
+    EXPECT_EQ(preview->PageLabel->text(), step.label);
+  }
+
+  // The wheel past the bottom of a page that fits turns to the next one.
+  QWheelEvent down(QPointF(10, 10), preview->PageArea->viewport()->mapToGlobal(QPointF(10, 10)),
+                   QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                   false);
+  QCoreApplication::sendEvent(preview->PageArea->viewport(), &down);
+  EXPECT_EQ(preview->PageLabel->text(), "Page 2 of 3");
+
+  Press(QKeySequence(Qt::Key_Escape));
+  EXPECT_FALSE(preview->isVisible());
+}
+
+TEST_F(PreviewTest, ZoomFitsOrStepsAndIsKeptForTheNextReport) {
+  TPreviewForm* preview = OpenPreview(WriteReport(FourPieces));
+  ASSERT_NE(preview, nullptr);
+  preview->SetZoom(TPreviewForm::Zoom::Percent, 100);
+  const QSize actual = preview->PageView->pixmap().size();
+  // A4 at 96 dots per inch: 595 x 842 points.
+  EXPECT_NEAR(actual.width(), 793, 1);
+  EXPECT_NEAR(actual.height(), 1123, 1);
+
+  Press(QKeySequence::ZoomIn);
+  EXPECT_EQ(preview->ZoomPercent(), 125);
+  EXPECT_EQ(preview->ZoomBox->currentText(), "125%");
+  Press(QKeySequence::ZoomOut);
+  Press(QKeySequence::ZoomOut);
+  EXPECT_EQ(preview->ZoomPercent(), 75);
+
+  preview->SetZoom(TPreviewForm::Zoom::FitPage);
+  const QSize fitted = preview->PageView->pixmap().size();
+  const QSize room = preview->PageArea->maximumViewportSize();
+  EXPECT_LE(fitted.width(), room.width());
+  EXPECT_LE(fitted.height(), room.height());
+
+  preview->close();
+  OpenPreview(WriteReport(FourPieces, QStringLiteral("again.txt")));
+  EXPECT_EQ(preview->ZoomMode(), TPreviewForm::Zoom::FitPage);
+  EXPECT_EQ(preview->ZoomBox->currentText(), "Fit page");
+}
+
+TEST_F(PreviewTest, PrintMakesTheSameDeviceCallsAsProcess) {
+  const QString path = WriteReport(FourPieces);
+  Main->InputFilename->setText(path);
+  Main->BitBtn1->click();
+  const std::string processed = trace.str();
+  ASSERT_FALSE(processed.empty());
+  trace.str("");
+
+  TPreviewForm* preview = OpenPreview(path);
+  ASSERT_NE(preview, nullptr);
+  // The edit box may name another report by now: the preview prints its own.
+  Main->InputFilename->setText(Dir.filePath("other.txt"));
+  preview->PrintButton->click();
+  EXPECT_EQ(Dialogs->PrintDialogs, 2);
+  EXPECT_EQ(trace.str(), processed);
+  EXPECT_FALSE(previewEnabledWhilePrinting);
+  EXPECT_TRUE(preview->isEnabled());
+  EXPECT_TRUE(Main->isEnabled());
+  EXPECT_TRUE(Dialogs->Messages.empty());
+}
+
+// Print... to a file keeps the report it prints safe, whatever the path box names by then.
+TEST_F(PreviewTest, PrintToFileNeverWritesOverThePreviewedReport) {
+  const QString report = WriteReport(FourPieces);
+  TPreviewForm* preview = OpenPreview(report);
+  ASSERT_NE(preview, nullptr);
+  Main->InputFilename->setText(WriteReport(FourPieces, QStringLiteral("other.txt")));
+  Dialogs->OnPrint = [report](QPrinter& printer) {
+    printer.setOutputFileName(report);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+  };
+  preview->PrintButton->click();
+  ASSERT_EQ(Dialogs->Messages.size(), 1u);
+  EXPECT_EQ(Dialogs->Messages[0].Text, "Writing to " + report + " would destroy the report " +
+                                           report + ". Give the output another name.");
+  EXPECT_EQ(Dialogs->Messages[0].Kind, DialogSeam::Icon::Error);
+  EXPECT_TRUE(trace.str().empty());
+  QFile kept(report);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), FourPieces);
+}
+
+TEST_F(PreviewTest, SaveAsPdfWritesThePreviewedDocument) {
+  const QString report = WriteReport(FourPieces);
+  TPreviewForm* preview = OpenPreview(report);
+  ASSERT_NE(preview, nullptr);
+  const QString target = Dir.filePath("saved.pdf");
+
+  Dialogs->SaveAnswers = {QString()};  // cancelled
+  preview->SaveButton->click();
+  ASSERT_EQ(Dialogs->SaveRequests.size(), 1u);
+  EXPECT_EQ(Dialogs->SaveRequests[0].FileName, Dir.filePath("three.pdf"));
+  EXPECT_FALSE(QFile::exists(target));
+
+  Dialogs->SaveAnswers = {target};
+  preview->SaveButton->click();
+  QFile saved(target);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF-"));
+  EXPECT_EQ(bytes, preview->Document().Pdf());
+  EXPECT_TRUE(Dialogs->Messages.empty());
+
+  // The report is never written over, by its own name or another, as print to file refuses it.
+  const QString link = Dir.filePath("link.pdf");
+  ASSERT_TRUE(QFile::link(report, link));
+  for (const QString& name : {report, link}) {
+    SCOPED_TRACE(name.toStdString());
+    Dialogs->Messages.clear();
+    Dialogs->SaveAnswers = {name};
+    preview->SaveButton->click();
+    ASSERT_EQ(Dialogs->Messages.size(), 1u);
+    EXPECT_EQ(Dialogs->Messages[0].Text, "Writing to " + name + " would destroy the report " +
+                                             report + ". Give the output another name.");
+    EXPECT_EQ(Dialogs->Messages[0].Kind, DialogSeam::Icon::Error);
+    QFile kept(report);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), FourPieces);
+  }
+  const QStringList hidden =
+      QDir(Dir.path()).entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression("^\\."));
+  EXPECT_TRUE(hidden.isEmpty()) << "temporary files left: " << hidden.join(' ').toStdString();
+}
+
+TEST_F(PreviewTest, RefusedReportsGetProcesssMessageAndNoWindow) {
+  struct Case {
+    const char* name;
+    QString path;
+    QString message;
+    DialogSeam::Icon icon;
+  };
+  const Case cases[] = {
+      {"no name", "", "You have not assigned a filename!", DialogSeam::Icon::None},
+      {"missing file", Dir.filePath("absent.txt"), Dir.filePath("absent.txt") + ": File not found.",
+       DialogSeam::Icon::Error},
+      {"no marker", WriteReport("STARTREP at the start only\r\n", QStringLiteral("nomark.txt")),
+       "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM "
+       "to get a new copy of the item.",
+       DialogSeam::Icon::None},
+      {"empty", WriteReport("", QStringLiteral("empty.txt")),
+       "The file " + Dir.filePath("empty.txt") + " is empty.", DialogSeam::Icon::None},
+      {"not text", WriteReport(QByteArray("Subject: turn") + '\0' + "\r\n", "nul.txt"),
+       Dir.filePath("nul.txt") + " is not a text file. Save the e-mail as text and open that file.",
+       DialogSeam::Icon::None},
+      {"e-mail without plain text",
+       WriteReport("MIME-Version: 1.0\r\nContent-Type: text/html\r\n\r\n<p><STARTREP>x</p>\r\n",
+                   QStringLiteral("report.eml")),
+       "This e-mail has no plain-text part. Ask your GM to send the report as plain text.",
+       DialogSeam::Icon::None},
+  };
+  // A preview already open goes when the next report is refused.
+  OpenPreview(WriteReport(FourPieces));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialogs->Messages.clear();
+    OpenPreview(c.path);
+    ASSERT_EQ(Dialogs->Messages.size(), 1u);
+    EXPECT_EQ(Dialogs->Messages[0].Text, c.message);
+    EXPECT_EQ(Dialogs->Messages[0].Kind, c.icon);
+    EXPECT_TRUE(PreviewForm == nullptr || !PreviewForm->isVisible());
+    EXPECT_TRUE(Main->isEnabled());
+  }
+  EXPECT_EQ(Dialogs->PrintDialogs, 0);
+  EXPECT_TRUE(trace.str().empty());
+}
+
+// A mailbox with several reports asks which one, as Process does; Print... there prints the one
+// shown without asking again.
+TEST_F(PreviewTest, MailboxChooserPicksTheReportAndPrintAsksNoMore) {
+  const struct {
+    const char* Name;
+    std::vector<Qt::Key> Keys;
+    int Message;
+    const char* Printed;  // a word of the report printed; null: nothing
+  } cases[] = {
+      {"the newest by Enter", {Qt::Key_Return}, 3, "Royale"},
+      {"the older one", {Qt::Key_Down, Qt::Key_Return}, 1, "M\\xfcnchen"},
+      {"cancelled", {Qt::Key_Escape}, 0, nullptr},
+  };
+  int asked = 0;
+  // Answers a chooser that comes up while the timer lives with the keys given.
+  const auto answer = [&asked](std::vector<Qt::Key> keys) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    QObject::connect(timer.get(), &QTimer::timeout, [&asked, keys] {
+      auto* chooser = qobject_cast<TMessageChooser*>(QApplication::activeModalWidget());
+      if (!chooser) return;
+      ++asked;
+      for (const Qt::Key key : keys) QTest::keyClick(chooser->List, key);
+    });
+    timer->start(0);
+    return timer;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    trace.str({});
+    asked = 0;
+    Dialogs->PrintDialogs = 0;
+    Dialogs->Messages.clear();
+    {
+      const auto answering = answer(c.Keys);
+      OpenPreview(QStringLiteral(MAIL_FIXTURES "/mailbox.mbox"));
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Dialogs->Messages.empty());
+    if (!c.Printed) {
+      EXPECT_TRUE(PreviewForm == nullptr || !PreviewForm->isVisible());
+      continue;
+    }
+    ASSERT_NE(PreviewForm, nullptr);
+    EXPECT_TRUE(PreviewForm->isVisible());
+    EXPECT_EQ(PreviewForm->Document().Message(), c.Message);
+    {
+      const auto answering = answer({Qt::Key_Escape});
+      PreviewForm->PrintButton->click();
+    }
+    EXPECT_EQ(asked, 1) << "Print... asked for the message again";
+    EXPECT_EQ(Dialogs->PrintDialogs, 1);
+    EXPECT_NE(trace.str().find(c.Printed), std::string::npos) << trace.str();
+    EXPECT_TRUE(Dialogs->Messages.empty());
+  }
+  // Process asks again: the preview's choice was for its Print... only.
+  trace.str({});
+  asked = 0;
+  {
+    const auto answering = answer({Qt::Key_Return});
+    Main->BitBtn1->click();
+  }
+  EXPECT_EQ(asked, 1);
+  EXPECT_NE(trace.str().find("Royale"), std::string::npos) << trace.str();
+}
+
+TEST_F(PreviewTest, ButtonSitsBetweenProcessAndTheHelpButtonsWithItsAccessKey) {
+  EXPECT_EQ(Main->size(), QSize(433, 105));
+  const QRect preview = Main->PreviewButton->geometry();
+  EXPECT_GE(preview.left(), Main->BitBtn1->geometry().right());
+  EXPECT_LE(preview.right(), Main->Button2->geometry().left());
+  EXPECT_EQ(Main->PreviewButton->text(), "Pre&view");
+  for (QPushButton* other : {Main->Button1, Main->Button2, Main->BitBtn1, Main->Button3})
+    EXPECT_FALSE(other->text().contains(u'&')) << other->text().toStdString();
+  Main->InputFilename->setText(WriteReport(FourPieces));
+  Main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+  // An access key clicks its button as a click is shown: a moment later.
+  for (int i = 0; i < 100 && !PreviewForm; ++i) QTest::qWait(10);
+  EXPECT_TRUE(Dialogs->Messages.empty());
+  ASSERT_NE(PreviewForm, nullptr);
+  EXPECT_TRUE(PreviewForm->isVisible());
+}
+
+}  // namespace

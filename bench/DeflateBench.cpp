@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zlib's streaming deflate against libdeflate's whole-buffer one at each level, on the two kinds
 // of stream a PDF run compresses: a page of text and a subset font program. The rate is of the

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The engine alone on the recorder: an unbroken word that wraps over many lines and pages must
 // cost in proportion to its length.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed costs of a PDF run that lie in its fonts, each on its own: fontconfig setting itself
 // up and matching "Courier New" (once per process, unless remembered), and a face's program subset

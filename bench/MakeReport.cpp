@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a made-up turn report to standard output, for the scripts that time whole programs:
 //   zv-make-report BYTES plain|markup [lf|crlf]     (line ends: lf unless given)

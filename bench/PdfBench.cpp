@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole pages into a PDF file through the engine, as the renderer writes them: the cost here is
 // the PDF device's drawing and the file it writes.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preview of a long report, from the file to the first page on screen: the processing run
 // on our PDF device without the page pause, Poppler reading the document back, and the first

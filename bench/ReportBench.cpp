@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The processing run, interpreter and engine together, on devices that cost next to nothing:
 // what is timed is reading, cutting into commands and text, measuring and wrapping.

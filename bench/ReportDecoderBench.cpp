@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reading step in front of the interpreter: a 10 MB e-mail as webmail saves it (UTF-8 text in
 // quoted-printable or base64), the same text saved as UTF-8, and a code-page-1252 report, for

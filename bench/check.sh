@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The markup check against printing, measured side by side in one run: a game master checks a
 # 2 MB report in at most half the wall time of printing it to a PDF file. Both read, interpret

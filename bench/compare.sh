@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Renders one large made-up report (the marker line, then about 1.5 MB of text; once plain and
 # once with markup) with zazovuvivi-render and with the tools a user would otherwise reach for,

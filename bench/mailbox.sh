@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A 100 MB mailbox of 5,000 reports: the time and peak memory (GNU time %M) of listing its
 # messages (zazovuvivi-render --list) and of printing the one chosen by default, the last; both

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Peak memory of zazovuvivi-render -o on a small and a ten times larger report (GNU time %M):
 # a run keeps one page at a time, so the larger one should stay within 1.2x of the smaller.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The renderer's output and per-run cost against the tools a user would otherwise reach for,
 # all measured in one run on this machine:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Time from starting the window program to its main window being visible, on a private Xvfb
 # display: each run starts the program and polls with xdotool until the window is mapped.

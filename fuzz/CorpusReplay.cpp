@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over files instead of generated inputs, so its corpus is an ordinary test in
 // any build, with or without clang. Arguments: files, or folders whose files are all replayed.

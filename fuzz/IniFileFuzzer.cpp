@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The private-profile rules on any file contents, without touching the disk. The first byte picks
 // the section and key from names of the kind the program uses; up to the first NUL after it is

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a saved report, through the reading step that splits mailboxes and decodes UTF-8,
 // UTF-16 and MIME messages into code page 1252, as the run reads it and as UTF-8 by choice. It must

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a report, through the processing run, the interpreter and the engine onto the
 // recorder. The first byte is the open delimiter and the second chooses the close delimiter; a

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The number rule of L and ST fields, on any bytes. Besides never failing, it must agree with the
 // facts any reader of a report relies on: leading blanks change nothing, and a plain decimal field

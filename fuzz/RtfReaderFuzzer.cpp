@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a help document. The reader promises to read everything to its end without an
 // error, at a cost in time and memory that grows with the input and not with its nesting.

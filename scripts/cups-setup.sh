@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes sure a real CUPS scheduler runs here with a PDF queue as the default destination, for the
 # end-to-end tests. Safe to run again. Installs nothing (scripts/test.sh does); needs root.

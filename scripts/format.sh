@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Applies the repository's .clang-format to every C++ file git knows of.
 #   scripts/format.sh           rewrites the files in place

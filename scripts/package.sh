@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package into dist/ on a Debian 12 machine (as root, or a user with sudo):
 # installs the build dependencies named in debian/control (and build-essential), then builds

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Debian packages for the project's scripts; sourced, not run. debian/control is the one list:
 # its Build-Depends (with their build profiles) and the program's own Depends.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The main job: installs what the two programs need to build and run (no test tool), builds them,
 # then starts the window program on a machine with a display, or prints the bundled sample report

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that a renderer prints what another one prints, for work that must change the bytes of
 # the PDF but nothing a reader sees: for every report, the trace byte for byte, and of the PDF

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's pictures: docs/main-window.png, the main window under a private Xvfb display
 # with the sample report's path typed in, and docs/sample-page.png, the first page of the sample

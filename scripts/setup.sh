@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages debian/control names, then configures and builds into build/.
 #   scripts/setup.sh [CMAKE-ARG...]              every package the tests and the scripts use;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The whole test suite on a fresh Debian 12 machine: installs, builds, starts what the tests
 # need and runs every level. Exits non-zero on the first failing level.

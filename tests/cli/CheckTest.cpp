@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer's markup check, as a game master's script runs it: findings and summaries on
 // standard error, nothing on standard output, the exit status.

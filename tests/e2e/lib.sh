@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Helpers for driving the window program under a real X server, as a person would: a private

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end tests: the window program under a real X server (Xvfb with openbox), driven with
 # xdotool as a person would, printing through a real CUPS scheduler to a cups-pdf queue; and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a user meets it: builds it with scripts/package.sh, holds it to lintian
 # (no error, no warning), installs it with apt-get, uses what it installed (the renderer prints

@@ -44,29 +44,35 @@ constexpr const char* Variables[] = {"FONTCONFIG_FILE",
 
 timespec LoadStarted{};
 
+// The functions taken from the library, each as Fc<name>.
+// clang-format off
+#define ZV_FC_FUNCTIONS(X) \
+  X(ConfigDestroy) \
+  X(ConfigGetConfigDirs) \
+  X(ConfigGetConfigFiles) \
+  X(ConfigGetFontDirs) \
+  X(ConfigSubstitute) \
+  X(DefaultSubstitute) \
+  X(FontMatch) \
+  X(InitLoadConfigAndFonts) \
+  X(PatternAddBool) \
+  X(PatternAddInteger) \
+  X(PatternAddString) \
+  X(PatternCreate) \
+  X(PatternDestroy) \
+  X(PatternGetInteger) \
+  X(PatternGetString) \
+  X(StrListDone) \
+  X(StrListNext)
+// clang-format on
+
 // fontconfig, opened at the first match the cache does not hold: a run that finds its match
 // there neither loads nor relocates the library and its XML parser.
 struct Fontconfig {
   void* Handle = nullptr;
   std::string Path;  // the file the library was loaded from
 #define ZV_FC(name) decltype(&::Fc##name) name = nullptr;
-  ZV_FC(ConfigDestroy)
-  ZV_FC(ConfigGetConfigDirs)
-  ZV_FC(ConfigGetConfigFiles)
-  ZV_FC(ConfigGetFontDirs)
-  ZV_FC(ConfigSubstitute)
-  ZV_FC(DefaultSubstitute)
-  ZV_FC(FontMatch)
-  ZV_FC(InitLoadConfigAndFonts)
-  ZV_FC(PatternAddBool)
-  ZV_FC(PatternAddInteger)
-  ZV_FC(PatternAddString)
-  ZV_FC(PatternCreate)
-  ZV_FC(PatternDestroy)
-  ZV_FC(PatternGetInteger)
-  ZV_FC(PatternGetString)
-  ZV_FC(StrListDone)
-  ZV_FC(StrListNext)
+  ZV_FC_FUNCTIONS(ZV_FC)
 #undef ZV_FC
 };
 
@@ -82,23 +88,7 @@ const Fontconfig& Fc() {
       if (!function) throw EPrinter(std::string("The font configuration library lacks ") + name);
     };
 #define ZV_FC(name) find(loaded.name, "Fc" #name);
-    ZV_FC(ConfigDestroy)
-    ZV_FC(ConfigGetConfigDirs)
-    ZV_FC(ConfigGetConfigFiles)
-    ZV_FC(ConfigGetFontDirs)
-    ZV_FC(ConfigSubstitute)
-    ZV_FC(DefaultSubstitute)
-    ZV_FC(FontMatch)
-    ZV_FC(InitLoadConfigAndFonts)
-    ZV_FC(PatternAddBool)
-    ZV_FC(PatternAddInteger)
-    ZV_FC(PatternAddString)
-    ZV_FC(PatternCreate)
-    ZV_FC(PatternDestroy)
-    ZV_FC(PatternGetInteger)
-    ZV_FC(PatternGetString)
-    ZV_FC(StrListDone)
-    ZV_FC(StrListNext)
+    ZV_FC_FUNCTIONS(ZV_FC)
 #undef ZV_FC
     link_map* map = nullptr;
     if (dlinfo(loaded.Handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)

@@ -146,14 +146,14 @@ case_missing_file() {
   expect_message "File not found."
 }
 
-# The focus starts on "Simple Instructions", so the space bar opens the simple help; the two
-# instruction buttons show one help window at a time; "Close..." has the focus in a fresh help
-# window, so the space bar closes it again.
+# The focus starts in the path box; two tabs (past "...") reach "Simple Instructions", and the
+# space bar opens the simple help; the two instruction buttons show one help window at a time;
+# "Close..." has the focus in a fresh help window, so the space bar closes it again.
 case_help_windows() {
   start_app
-  xdotool key --clearmodifiers space
+  xdotool key --clearmodifiers Tab Tab space
   local simple detailed
-  simple=$(find_window '^Simple Help') || die "the space bar at start-up did not open \"Simple Help\""
+  simple=$(find_window '^Simple Help') || die "Tab, Tab and the space bar at start-up did not open \"Simple Help\""
   import -window "$simple" "$ARTIFACTS/simple-help.png" 2>/dev/null
   click_detailed_help
   detailed=$(find_window '^Detailed Help') || die "\"Detailed Instructions\" did not open \"Detailed Help\""

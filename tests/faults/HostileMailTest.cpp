@@ -24,12 +24,17 @@ struct Result {
   QByteArray Err;
 };
 
+bool SanitizerBuild();
+
 Result RenderLimited(const QStringList& arguments) {
   QProcess process;
-  process.setChildProcessModifier([] {
-    const rlimit limit{AddressSpace, AddressSpace};
-    ::setrlimit(RLIMIT_AS, &limit);
-  });
+  // A sanitizer's shadow memory cannot start under the limit; there the bound is not measured.
+  if (!SanitizerBuild()) {
+    process.setChildProcessModifier([] {
+      const rlimit limit{AddressSpace, AddressSpace};
+      ::setrlimit(RLIMIT_AS, &limit);
+    });
+  }
   process.start(QStringLiteral(RENDERER), arguments);
   if (!process.waitForStarted()) return {};
   process.closeWriteChannel();

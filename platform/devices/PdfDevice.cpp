@@ -25,7 +25,9 @@
 namespace {
 
 // Page content is mostly short words and positions: the fastest level already shrinks it
-// several times, higher ones cost far more time than they save in bytes.
+// several times, higher ones cost far more time than they save in bytes. The font programs,
+// compressed with the same tables, come out a few per cent larger than at the default level,
+// for a fraction of the time and memory.
 constexpr int ContentLevel = 1;
 
 // Points to device units, each value rounded on its own as Qt's page layout rounds them (margins
@@ -62,6 +64,10 @@ class ContentDeflater {
   }
 
   bool Pending() const { return Given; }
+
+  // The compressor itself, for the document's other streams once every page is taken: the
+  // worker then waits, and one compressor's tables serve the whole document.
+  PdfDeflater& Resting() { return Deflater; }
 
   // The page given before must have been taken.
   void Give(std::string bytes, bool inPlace) {
@@ -276,7 +282,8 @@ void PdfDevice::EndDoc() {
     for (const auto& [face, used] : doc.Fonts) fonts.push_back(&used);
     std::sort(fonts.begin(), fonts.end(),
               [](const auto* a, const auto* b) { return a->Number < b->Number; });
-    for (const Document::UsedFont* used : fonts) used->Objects.Write(out, used->Id);
+    for (const Document::UsedFont* used : fonts)
+      used->Objects.Write(out, used->Id, doc.Deflater.Resting());
 
     PdfText& resources = out.BeginObject(doc.Resources);
     resources << "<</ProcSet[/PDF/Text]/Font<<";

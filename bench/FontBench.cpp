@@ -56,7 +56,9 @@ void BM_SubsetAndCompress(benchmark::State& state) {
   std::sort(glyphs.begin(), glyphs.end());
   glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
   size_t bytes = 0;
-  for (auto _ : state) bytes = PdfDeflate(font->Subset(glyphs), 6).size();
+  // At the level and with the one compressor a document uses for all its streams.
+  PdfDeflater deflater(1);
+  for (auto _ : state) bytes = deflater.Deflate(font->Subset(glyphs)).size();
   state.counters["glyphs"] = double(glyphs.size());
   state.counters["bytes"] = double(bytes);
   state.SetLabel("per face and document");

@@ -3,6 +3,7 @@
 #include "engine/CustomPrinters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -39,7 +40,11 @@ std::string PageStatusText(const EngineState& s) {
   return "Printing Page " + std::to_string(s.PageNumber) + "...";
 }
 
-TCanvas& Canvas() { return Printer()->Canvas; }
+TCanvas& Canvas() {
+  // The program's one printer lives until it ends.
+  static TCanvas& canvas = Printer()->Canvas;
+  return canvas;
+}
 HDC Dc() { return Canvas().Handle(); }
 
 // Nearest integer, an exact half to the even neighbour, whatever the FPU's rounding mode.
@@ -250,11 +255,16 @@ void ResetBaseline() { State().BaselineOffset = 0; }
 // --- Text output ---
 
 void PrintText(std::string_view text) {
+  static constexpr auto separator = [] {
+    std::array<bool, 256> is{};
+    for (const char c : {'\t', '\n', '\f', '\r', ' ', '#'}) is[uint8_t(c)] = true;
+    return is;
+  }();
   EngineState& s = State();
   size_t runStart = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c != '\t' && c != '\n' && c != '\f' && c != '\r' && c != ' ' && c != '#') continue;
+    if (!separator[uint8_t(c)]) continue;
     PrintRun(s, text.substr(runStart, i - runStart));
     switch (c) {
       case '\t':
@@ -311,10 +321,12 @@ void PrintWrappedRun(const char* run, int32_t count) {
     }
     // A character wider than the whole line fits on no line: draw it at the margin so the run
     // ends.
-    if (n == 0 && s.PenX == s.LeftMargin) n = 1;
-
-    SIZE size;
-    GetTextExtentPointA(Dc(), run, n, &size);
+    if (n == 0 && s.PenX == s.LeftMargin) {
+      n = 1;
+      extent = metrics.Advance[static_cast<unsigned char>(run[0])];
+    }
+    // The prefix's extent, as GetTextExtentPointA would measure it again.
+    const SIZE size{static_cast<int32_t>(extent), metrics.Height};
     const int32_t shift = AlignmentShift(s, size.cy);
     if (s.PenY + static_cast<int64_t>(size.cy) > s.PrintableHeight) StartNewPage();
     TextOutA(Dc(), s.PenX, DrawingY(s, shift), run, n);
@@ -330,8 +342,9 @@ void PrintWrappedRun(const char* run, int32_t count) {
 namespace {
 
 void PrintBlank(EngineState& s) {
-  SIZE size;
-  GetTextExtentPointA(Dc(), " ", 1, &size);
+  // The blank's extent, as GetTextExtentPointA measures it.
+  const FontMetrics& metrics = Dc()->CurrentMetrics();
+  const SIZE size{metrics.Advance[' '], metrics.Height};
   // Drawn only for its underline, at the line's own height.
   if (s.UnderlineActive) TextOutA(Dc(), s.PenX, s.PenY, " ", 1);
   s.PenX = ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx);

@@ -49,7 +49,7 @@ class TCanvas {
   const FontMetrics& CurrentMetrics() {
     Handle();
     if (CurrentFontMetrics && CurrentFont.Size == Font.Size && CurrentFont.Style == Font.Style &&
-        CurrentFont.Name == Font.Name)
+        SameFontName(CurrentFont.Name, Font.Name))
       return *CurrentFontMetrics;
     return LookUpMetrics();
   }

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <utility>
@@ -289,6 +290,7 @@ bool OutputFile::Begin() {
   // A file replaced keeps its permissions.
   if (where.Exists && ::fchmod(Fd, where.Stat.st_mode & 07777) != 0) return Fail(errno);
   Replacing = true;
+  NewFile = !where.Exists;
   return open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -316,7 +318,10 @@ bool OutputFile::Commit() {
     QIODevice::close();
     return true;
   }
-  if (::fsync(Fd) != 0) return Fail(errno);
+  // The sync keeps a crash from swapping a good file for an unwritten one. A new name has
+  // nothing to lose: its file is left to the system's usual write-back, and given the name only
+  // while nothing else has it.
+  if (!NewFile && ::fsync(Fd) != 0) return Fail(errno);
   std::string linked = NamedTemp;
   if (linked.empty()) {
     // The unnamed file gets a name of its own first: rename() is what replaces atomically.
@@ -332,14 +337,31 @@ bool OutputFile::Commit() {
     }
     if (linked.empty()) return Fail(EEXIST);
   }
-  if (::renameat(Folder, linked.c_str(), Folder, TargetName.c_str()) != 0) {
+  bool named = false;
+  if (NewFile) {
+    named = ::renameat2(Folder, linked.c_str(), Folder, TargetName.c_str(), RENAME_NOREPLACE) == 0;
+    // Taken meanwhile, or a file system that cannot tell: replaced as any existing file is.
+    if (!named && errno != EEXIST && errno != EINVAL && errno != ENOSYS) {
+      const int error = errno;
+      ::unlinkat(Folder, linked.c_str(), 0);
+      NamedTemp.clear();
+      return Fail(error);
+    }
+    if (!named && ::fsync(Fd) != 0) {
+      const int error = errno;
+      ::unlinkat(Folder, linked.c_str(), 0);
+      NamedTemp.clear();
+      return Fail(error);
+    }
+  }
+  if (!named && ::renameat(Folder, linked.c_str(), Folder, TargetName.c_str()) != 0) {
     const int error = errno;
     ::unlinkat(Folder, linked.c_str(), 0);
     NamedTemp.clear();
     return Fail(error);
   }
   NamedTemp.clear();
-  Replacing = false;
+  Replacing = NewFile = false;
   const int fd = std::exchange(Fd, -1);
   ::close(fd);
   CloseAll();
@@ -349,7 +371,7 @@ bool OutputFile::Commit() {
 void OutputFile::Discard() noexcept {
   if (!NamedTemp.empty() && Folder >= 0) ::unlinkat(Folder, NamedTemp.c_str(), 0);
   NamedTemp.clear();
-  Replacing = false;
+  Replacing = NewFile = false;
   CloseAll();
 }
 

@@ -70,4 +70,5 @@ class OutputFile : public QIODevice {
   std::string TargetName;  // the name in Folder a replacement takes
   std::string NamedTemp;   // where the system offers no unnamed file: the temporary's name
   bool Replacing = false;
+  bool NewFile = false;  // nothing had the target's name when the document began
 };

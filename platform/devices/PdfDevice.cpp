@@ -25,7 +25,9 @@
 namespace {
 
 // Page content is mostly short words and positions: the fastest level already shrinks it
-// several times, higher ones cost far more time than they save in bytes.
+// several times, higher ones cost far more time than they save in bytes. The font programs,
+// compressed with the same tables, come out a few per cent larger than at the default level,
+// for a fraction of the time and memory.
 constexpr int ContentLevel = 1;
 
 // Points to device units, each value rounded on its own as Qt's page layout rounds them (margins
@@ -62,6 +64,10 @@ class ContentDeflater {
   }
 
   bool Pending() const { return Given; }
+
+  // The compressor itself, for the document's other streams once every page is taken: the
+  // worker then waits, and one compressor's tables serve the whole document.
+  PdfDeflater& Resting() { return Deflater; }
 
   // The page given before must have been taken.
   void Give(std::string bytes, bool inPlace) {
@@ -276,7 +282,8 @@ void PdfDevice::EndDoc() {
     for (const auto& [face, used] : doc.Fonts) fonts.push_back(&used);
     std::sort(fonts.begin(), fonts.end(),
               [](const auto* a, const auto* b) { return a->Number < b->Number; });
-    for (const Document::UsedFont* used : fonts) used->Objects.Write(out, used->Id);
+    for (const Document::UsedFont* used : fonts)
+      used->Objects.Write(out, used->Id, doc.Deflater.Resting());
 
     PdfText& resources = out.BeginObject(doc.Resources);
     resources << "<</ProcSet[/PDF/Text]/Font<<";
@@ -325,7 +332,7 @@ void PdfDevice::CloseDocument() noexcept {
 const PdfDevice::Face& PdfDevice::FaceFor(const FontSpec& font) {
   const bool bold = font.Style.Contains(fsBold);
   // Runs come in long stretches of one face.
-  if (LastFace && LastSize == font.Size && LastBold == bold && LastName == font.Name)
+  if (LastFace && LastSize == font.Size && LastBold == bold && SameFontName(LastName, font.Name))
     return *LastFace;
   const auto key = std::make_tuple(font.Name, font.Size, bold);
   auto found = Faces.find(key);
@@ -365,6 +372,8 @@ PdfDevice::Face PdfDevice::MakeFace(const std::string& name, int size, bool bold
   for (int b = 0; b < 256; ++b)
     face.Residual[b] =
         (face.Metrics.Advance[b] - common.first) - (width[b] - common.second) * em / 1000;
+  for (int b = 0; b < 256; ++b) face.Spaced[b] = face.Residual[b] == 0;
+  face.Codes = GlyphCodes(face.Font->Glyphs());
   return face;
 }
 
@@ -396,30 +405,33 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
 
   // One run, one string: the font's widths and the character spacing add up to our advances,
   // so the viewer's pen lands each glyph exactly where the caller's measuring put it.
-  const auto& glyphOf = face.Font->Glyphs();
-  Glyphs.resize(bytes.size());
-  Shifts.clear();
-  int64_t pen = x;
   bool asMeasured = true;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = uint8_t(bytes[i]);
-    Glyphs[i] = glyphOf[b];
-    pen += metrics.Advance[b];
+  for (const char c : bytes) {
+    const auto b = uint8_t(c);
     // Without branches: nearly every byte is as measured.
-    asMeasured &= (metrics.Advance[b] == face.Metrics.Advance[b]) & (face.Residual[b] == 0);
+    asMeasured &= (metrics.Advance[b] == face.Metrics.Advance[b]) & face.Spaced[b];
   }
-  if (!asMeasured) {
+  const int64_t baseline = int64_t(y) + metrics.Ascent;
+  if (asMeasured) {
+    doc.Content.Show(x, baseline, face.Codes, bytes);
+  } else {
     // Metrics other than this face's, or a glyph the spacing does not cover: each difference
     // becomes a shift after its glyph.
-    for (const char c : bytes) {
-      const auto b = uint8_t(c);
+    const auto& glyphOf = face.Font->Glyphs();
+    Glyphs.resize(bytes.size());
+    Shifts.clear();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const auto b = uint8_t(bytes[i]);
+      Glyphs[i] = glyphOf[b];
       const double extra = (metrics.Advance[b] - face.Metrics.Advance[b]) + face.Residual[b];
       Shifts.push_back(extra != 0 ? -extra * 1000 / face.Em : 0);
     }
+    doc.Content.Show(x, baseline, Glyphs, Shifts);
   }
-  const int64_t baseline = int64_t(y) + metrics.Ascent;
-  doc.Content.Show(x, baseline, Glyphs, Shifts);
-  if (font.Style.Contains(fsUnderline))
+  if (font.Style.Contains(fsUnderline)) {
+    int64_t pen = x;
+    for (const char c : bytes) pen += metrics.Advance[uint8_t(c)];
     doc.Content.Underline(x, double(baseline) + face.UnderlinePosition, pen - x,
                           face.LineThickness);
+  }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/PrintDevice.h"
+#include "platform/pdf/PdfPageText.h"
 
 class OutputFile;
 class TrueTypeFont;
@@ -79,6 +80,9 @@ class PdfDevice : public PrintDevice {
     // character spacing, what a byte needs beyond it (none in a fixed-pitch font) into a shift.
     double CharSpacing = 0;
     std::array<double, 256> Residual{};
+    // Whether a byte's Residual is 0, and its glyph as a run's string writes it.
+    std::array<bool, 256> Spaced{};
+    GlyphCodes Codes;
   };
   struct Document;
   const Face& FaceFor(const FontSpec& font);

@@ -12,9 +12,6 @@
 
 namespace {
 
-// A font file compressed once per document may as well be small.
-constexpr int FontLevel = 6;
-
 // Glyph ids back to the characters of the code page, so text copied or extracted from the file
 // reads as the report did. A glyph two bytes share reads as the first; control characters and
 // the missing glyph read as nothing.
@@ -59,7 +56,7 @@ std::string SubsetTag(const std::vector<uint16_t>& glyphs) {
 
 PdfFont::PdfFont(std::shared_ptr<const TrueTypeFont> face) : Face(std::move(face)) {}
 
-void PdfFont::Write(PdfWriter& out, int id) const {
+void PdfFont::Write(PdfWriter& out, int id, PdfDeflater& deflater) const {
   const auto& glyphOf = Face->Glyphs();
   std::vector<uint16_t> glyphs{0};  // the missing glyph, which every program keeps
   std::vector<std::pair<uint16_t, double>> widths;
@@ -111,6 +108,6 @@ void PdfFont::Write(PdfWriter& out, int id) const {
   const std::string program = Face->Subset(glyphs);
   PdfText fileDict;
   fileDict << "/Length1 " << int64_t(program.size());
-  out.DeflatedStreamObject(file, fileDict.Bytes, PdfDeflate(program, FontLevel));
-  out.DeflatedStreamObject(toUnicode, {}, PdfDeflate(ToUnicodeCMap(characters), FontLevel));
+  out.DeflatedStreamObject(file, fileDict.Bytes, deflater.Deflate(program));
+  out.DeflatedStreamObject(toUnicode, {}, deflater.Deflate(ToUnicodeCMap(characters)));
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+class PdfDeflater;
 class PdfWriter;
 class TrueTypeFont;
 
@@ -24,7 +25,7 @@ class PdfFont {
   }
   // The Type0 font as object `id`, then its parts; the program is subset and compressed here,
   // once for the document.
-  void Write(PdfWriter& out, int id) const;
+  void Write(PdfWriter& out, int id, PdfDeflater& deflater) const;
 
  private:
   std::shared_ptr<const TrueTypeFont> Face;

@@ -36,7 +36,26 @@ char* AppendGlyphs(char* out, std::span<const uint16_t> glyphs) {
   return out;
 }
 
+// Room for "dx dy Td(" and ")Tj\n" around a run's glyphs: two int64_t's digits and signs, and the
+// operators.
+constexpr size_t NumberRoom = 20;
+constexpr size_t OperatorRoom = 2 * NumberRoom + 9;
+
+char* AppendMove(char* out, int64_t dx, int64_t dy) {
+  out = std::to_chars(out, out + NumberRoom, dx).ptr;
+  *out++ = ' ';
+  out = std::to_chars(out, out + NumberRoom, dy).ptr;
+  return std::copy_n(" Td(", 4, out);
+}
+
 }  // namespace
+
+GlyphCodes::GlyphCodes(const std::array<uint16_t, 256>& glyphs) {
+  for (size_t b = 0; b < glyphs.size(); ++b) {
+    char* const start = Code[b].data();
+    Length[b] = uint8_t(AppendGlyphs(start, std::span(&glyphs[b], 1)) - start);
+  }
+}
 
 void PdfPageText::Begin(double left, double top) {
   Text.Bytes.clear();
@@ -56,17 +75,11 @@ void PdfPageText::Show(int64_t x, int64_t baseline, std::span<const uint16_t> gl
   LineX = x;
   LineY = baseline;
   if (shifts.empty()) {
-    // The page's bulk: room made once and the whole operator written in place, as
-    // "dx dy Td(glyphs)Tj".
-    constexpr size_t number = 20;  // an int64_t's digits and sign
+    // Room made once and the whole operator written in place, as "dx dy Td(glyphs)Tj".
     std::string& bytes = Text.Bytes;
     const size_t at = bytes.size();
-    bytes.resize(at + 2 * number + 9 + 4 * glyphs.size());
-    char* out = bytes.data() + at;
-    out = std::to_chars(out, out + number, dx).ptr;
-    *out++ = ' ';
-    out = std::to_chars(out, out + number, dy).ptr;
-    out = std::copy_n(" Td(", 4, out);
+    bytes.resize(at + OperatorRoom + 4 * glyphs.size());
+    char* out = AppendMove(bytes.data() + at, dx, dy);
     out = AppendGlyphs(out, glyphs);
     out = std::copy_n(")Tj\n", 4, out);
     bytes.resize(size_t(out - bytes.data()));
@@ -82,6 +95,31 @@ void PdfPageText::Show(int64_t x, int64_t baseline, std::span<const uint16_t> gl
     if (shifts[i] != 0) Text << ')' << shifts[i] << '(';
   }
   Text << ")]TJ\n";
+}
+
+void PdfPageText::Show(int64_t x, int64_t baseline, const GlyphCodes& codes,
+                       std::string_view text) {
+  // The page's bulk, as the glyph-id form writes it.
+  const int64_t dx = x - LineX, dy = LineY - baseline;
+  LineX = x;
+  LineY = baseline;
+  // A word's operator is put together on the stack and appended once: growing the string to
+  // write in place would clear the room first.
+  char word[512];
+  if (OperatorRoom + 4 * text.size() > sizeof word) {
+    std::string& bytes = Text.Bytes;
+    const size_t at = bytes.size();
+    bytes.resize(at + OperatorRoom + 4 * text.size());
+    char* out = AppendMove(bytes.data() + at, dx, dy);
+    for (const char c : text) out = codes.Append(out, uint8_t(c));
+    out = std::copy_n(")Tj\n", 4, out);
+    bytes.resize(size_t(out - bytes.data()));
+    return;
+  }
+  char* out = AppendMove(word, dx, dy);
+  for (const char c : text) out = codes.Append(out, uint8_t(c));
+  out = std::copy_n(")Tj\n", 4, out);
+  Text.Bytes.append(word, size_t(out - word));
 }
 
 void PdfPageText::Underline(int64_t x, double top, int64_t width, double thickness) {

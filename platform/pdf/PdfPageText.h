@@ -2,12 +2,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/pdf/PdfWriter.h"
+
+// A face's glyph ids for the 256 code-page bytes, each as the one to four bytes that stand for it
+// inside a literal string, made once so that a run is copied out byte by byte.
+class GlyphCodes {
+ public:
+  GlyphCodes() = default;
+  explicit GlyphCodes(const std::array<uint16_t, 256>& glyphs);
+  char* Append(char* out, uint8_t b) const {
+    // Four bytes always fit where a glyph may take four; only Length of them count.
+    std::copy_n(Code[b].data(), 4, out);
+    return out + Length[b];
+  }
+
+ private:
+  std::array<std::array<char, 4>, 256> Code{};
+  std::array<uint8_t, 256> Length{};
+};
 
 // One page's content stream: every run of text in one text object, one show operator per run,
 // then the underline strokes, which a text object cannot hold. Positions are device units from
@@ -24,6 +43,8 @@ class PdfPageText {
   // reads it); 0 is none.
   void Show(int64_t x, int64_t baseline, std::span<const uint16_t> glyphs,
             std::span<const double> shifts);
+  // The same for a run of code-page bytes that needs no shifts.
+  void Show(int64_t x, int64_t baseline, const GlyphCodes& codes, std::string_view bytes);
   void Underline(int64_t x, double top, int64_t width, double thickness);
   // The finished stream; the next page begins afresh.
   std::string End();

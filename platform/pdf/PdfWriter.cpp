@@ -83,10 +83,6 @@ std::string PdfNameChars(std::string_view name) {
   return kept;
 }
 
-std::string PdfDeflate(std::string_view data, int level) {
-  return PdfDeflater(level).Deflate(data);
-}
-
 PdfDeflater::PdfDeflater(int level) : Compressor(libdeflate_alloc_compressor(level)) {
   if (!Compressor) throw std::bad_alloc();
 }

@@ -68,15 +68,12 @@ class PdfWriter {
 // The characters of a name that a PDF name holds without escapes; the others are left out.
 std::string PdfNameChars(std::string_view name);
 
-// zlib-format data, as /FlateDecode reads it.
-std::string PdfDeflate(std::string_view data, int level);
-
 struct libdeflate_compressor;
 
-// PdfDeflate for one buffer after another at one level, with the compressor's tables and the
-// output space kept between them, so a document's pages do not each pay for setting them up.
-// Each stream is compressed whole, which lets libdeflate do the job several times faster than
-// zlib's streaming interface at the same size. Each result is the bytes PdfDeflate would give.
+// zlib-format data, as /FlateDecode reads it, for one buffer after another at one level, with
+// the compressor's tables and the output space kept between them, so a document's streams do not
+// each pay for setting them up. Each stream is compressed whole, which lets libdeflate do the job
+// several times faster than zlib's streaming interface at the same size.
 class PdfDeflater {
  public:
   explicit PdfDeflater(int level);

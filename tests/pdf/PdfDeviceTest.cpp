@@ -446,6 +446,23 @@ TEST_F(PdfDeviceFiles, AbortLeavesNoFileAndKeepsAnOldOne) {
   EXPECT_TRUE(old.readAll().startsWith("%PDF"));
 }
 
+// A new name is not synced first, so it must not take the place of a file that got that name
+// while the document was drawn: that one is replaced as any existing file is, and nothing else
+// is left behind.
+TEST_F(PdfDeviceFiles, FileMadeMeanwhileUnderANewNameIsReplaced) {
+  const QString target = Dir.filePath(QStringLiteral("report.pdf"));
+  PdfDevice device(target);
+  DrawOnePage(device);
+  QFile meanwhile(target);
+  ASSERT_TRUE(meanwhile.open(QIODevice::WriteOnly));
+  meanwhile.write("meanwhile");
+  meanwhile.close();
+  device.EndDoc();
+  ASSERT_TRUE(meanwhile.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(meanwhile.readAll().startsWith("%PDF"));
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("report.pdf")});
+}
+
 // A cancel that comes while the document is being ended (the last pages compressed, the file
 // written) still drops it: the old file stays, and nothing else is left.
 TEST_F(PdfDeviceFiles, CancelDuringEndDocCommitsNothing) {

@@ -291,11 +291,24 @@ const std::vector<MessageSummary>& ReportSource::Messages() {
   size_t start = 0;
   while (lines.Next(line, start) && lines.Offset <= 64 * 1024 && fields.Add(line)) {
   }
-  MessageSummary summary = SummaryOfHeader(fields.Text + "\n");
+  SingleHeader = fields.Text + "\n";
+  MessageSummary summary;
   summary.Number = 1;
   Single = DecodeReport(std::move(File), Encoding);
   summary.HoldsReport = HoldsReport(*Single);
   Summaries.push_back(std::move(summary));
+  return Summaries;
+}
+
+const std::vector<MessageSummary>& ReportSource::Listing() {
+  Messages();
+  if (Mailbox || Listed) return Summaries;
+  Listed = true;
+  const MessageSummary header = SummaryOfHeader(SingleHeader);
+  MessageSummary& summary = Summaries.front();
+  summary.Date = header.Date;
+  summary.Sender = header.Sender;
+  summary.Subject = header.Subject;
   return Summaries;
 }
 

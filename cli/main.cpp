@@ -68,11 +68,19 @@ int ListMessages(const QStringList& reports, const HeadlessRun::Options& options
       continue;
     }
     QString lines;
-    for (const MessageSummary& m : source->Messages())
-      lines += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
-                   .arg(m.Number)
-                   .arg(m.Date, m.Sender, m.Subject,
-                        m.HoldsReport ? QStringLiteral("report") : QStringLiteral("no report"));
+    try {
+      for (const MessageSummary& m : source->Listing())
+        lines += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                     .arg(m.Number)
+                     .arg(m.Date, m.Sender, m.Subject,
+                          m.HoldsReport ? QStringLiteral("report") : QStringLiteral("no report"));
+    } catch (const std::exception& error) {
+      // A header that needs the mail module, when it cannot be loaded.
+      HeadlessRun::Complain(one.Name + QStringLiteral(": ") +
+                            ErrorBoxText(QString::fromUtf8(error.what())));
+      worst = std::max<int>(worst, HeadlessRun::Refused);
+      continue;
+    }
     WriteOut(lines);
   }
   if (std::fflush(stdout) != 0) {

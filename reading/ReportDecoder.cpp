@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -15,9 +17,8 @@
 #include <optional>
 
 #include "platform/Errors.h"
+#include "reading/MailModule.h"
 #include "reading/MarkerLine.h"
-#include "reading/MessageLimits.h"
-#include "reading/Mime.h"
 #include "reading/TextFile.h"
 
 namespace {
@@ -360,18 +361,6 @@ bool HoldsMarkerLine(std::string_view text) {
   return false;
 }
 
-// The part's text with its transfer encoding undone, in code page 1252.
-std::string PartText(GMimePart* part) {
-  GMimeDataWrapper* content = g_mime_part_get_content(part);
-  if (!content) return {};
-  const GObjectPtr<GMimeStream> decoded(g_mime_stream_mem_new());
-  g_mime_data_wrapper_write_to_stream(content, decoded.get());
-  const GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(decoded.get()));
-  const char* charset = g_mime_object_get_content_type_parameter(GMIME_OBJECT(part), "charset");
-  return TextToCp1252(std::string_view(reinterpret_cast<const char*>(bytes->data), bytes->len),
-                      charset);
-}
-
 // The message's own header block, up to and with its first empty line, as it stands.
 std::string ReadHeaderBlock(TTextFile& file) {
   std::string header;
@@ -414,28 +403,17 @@ std::string MimeFieldsOf(std::string_view header) {
   return fields + "\n";
 }
 
-// What of the body, from `start` to the end of the file, GMime may see.
-ByteRanges ScanBody(TTextFile& file, size_t start, const std::string& contentType) {
-  BodyScan scan(contentType, start);
-  file.Reset();
-  size_t at = 0;
-  std::string_view block;
-  while (!scan.Done() && file.ReadBlock(block)) {
-    const size_t skipped = std::min(block.size(), start - std::min(start, at));
-    at += block.size();
-    scan.Add(block.substr(skipped));
-  }
-  struct stat st {};
-  if (::fstat(file.Descriptor(), &st) != 0) RaiseIoError(errno);
-  return scan.Kept(std::max(start, static_cast<size_t>(st.st_size)));
-}
-
 // Null when GMime finds no message in the file after all.
 std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
-  InitMime();
+  const MailModule& mail = Mail();
   const std::string header = ReadHeaderBlock(file);
   const std::string fields = MimeFieldsOf(header);
-  const ByteRanges body = ScanBody(file, header.size(), FieldValue(fields, "Content-Type"));
+  struct stat st {};
+  if (::fstat(file.Descriptor(), &st) != 0) RaiseIoError(errno);
+  file.Reset();
+  const MailByteRanges body =
+      mail.BodyRanges(fields, header.size(), static_cast<size_t>(st.st_size),
+                      [&file](std::string_view& block) { return file.ReadBlock(block); });
   const int fd = ::dup(file.Descriptor());
   if (fd < 0) RaiseIoError(errno);
   if (::lseek(fd, 0, SEEK_SET) < 0) {
@@ -443,36 +421,19 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
     ::close(fd);
     RaiseIoError(error);
   }
-  const GObjectPtr<GMimeStream> whole(g_mime_stream_fs_new(fd));
-  const GObjectPtr<GMimeStream> head(
-      g_mime_stream_mem_new_with_buffer(fields.data(), fields.size()));
-  const GObjectPtr<GMimeStream> message(g_mime_stream_cat_new());
-  g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), head.get());
-  for (const auto& [begin, end] : body) {
-    const GObjectPtr<GMimeStream> range(
-        g_mime_stream_substream(whole.get(), static_cast<gint64>(begin), static_cast<gint64>(end)));
-    g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), range.get());
-  }
-  const GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(message.get()));
-  const GObjectPtr<GMimeMessage> parsed(g_mime_parser_construct_message(parser.get(), nullptr));
-  if (!parsed) return std::nullopt;
-
   std::optional<std::string> chosen;
   std::optional<std::string> first;
-  GMimePartIter* parts = g_mime_part_iter_new(GMIME_OBJECT(parsed.get()));
-  for (bool more = g_mime_part_iter_is_valid(parts); more; more = g_mime_part_iter_next(parts)) {
-    GMimeObject* part = g_mime_part_iter_get_current(parts);
-    if (!GMIME_IS_PART(part)) continue;
-    GMimeContentType* type = g_mime_object_get_content_type(part);
-    if (!type || !g_mime_content_type_is_type(type, "text", "plain")) continue;
-    std::string text = PartText(GMIME_PART(part));
-    if (HoldsMarkerLine(text)) {
-      chosen = std::move(text);
-      break;
-    }
-    if (!first) first = std::move(text);
-  }
-  g_mime_part_iter_free(parts);
+  const bool parsed =
+      mail.ReadMessage(fd, fields, body, [&](std::string_view part, const char* charset) {
+        std::string text = TextToCp1252(part, charset);
+        if (HoldsMarkerLine(text)) {
+          chosen = std::move(text);
+          return false;
+        }
+        if (!first) first = std::move(text);
+        return true;
+      });
+  if (!parsed) return std::nullopt;
   if (!chosen) chosen = std::move(first);
   if (!chosen) return DecodedReport{};
   chosen->insert(0, header);
@@ -483,16 +444,18 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
 
 std::string TextToCp1252(std::string_view text, const char* charset) {
   if (!charset) return PlainToCp1252(text);
-  InitMime();
-  const char* name = g_mime_charset_canon_name(charset);
-  if (!name || NamedIn(name, {"us-ascii", "ascii", "ansi_x3.4-1968", "iso646-us", "us"}))
+  std::string canonical;
+  std::string iconvName;
+  const bool known = Mail().CharsetNames(charset, canonical, iconvName);
+  const char* name = canonical.c_str();
+  if (!known || NamedIn(name, {"us-ascii", "ascii", "ansi_x3.4-1968", "iso646-us", "us"}))
     return PlainToCp1252(text);
   // Mail programs read latin-1 as code page 1252 too, whose superset it is but for C1 controls.
   if (NamedIn(name, {"windows-cp1252", "windows-1252", "cp1252", "x-cp1252", "iso-8859-1",
                      "iso8859-1", "iso_8859-1", "latin1", "l1", "cp819", "ibm819"}))
     return std::string(text);
   if (NamedIn(name, {"utf-8", "utf8"})) return Utf8ToCp1252(text);
-  Converter toUtf8("UTF-8", g_mime_charset_iconv_name(charset));
+  Converter toUtf8("UTF-8", iconvName.c_str());
   if (!toUtf8.Ok()) return PlainToCp1252(text);
   return Utf8ToCp1252(toUtf8.Convert(text, [](std::string_view) { return StandIn{1, '?'}; }));
 }

@@ -5,13 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/Errors.h"
+#include "reading/MailModule.h"
 #include "reading/MarkerLine.h"
-#include "reading/Mime.h"
 #include "reading/TextFile.h"
 
 namespace {
@@ -88,29 +90,18 @@ QString FromUtf8(const char* text) {
   return value;
 }
 
-MessageSummary SummaryOf(GMimeMessage* message) {
+MessageSummary SummaryOf(const MailSummary& mail) {
   MessageSummary summary;
-  if (GDateTime* date = g_mime_message_get_date(message)) {
-    gchar* text = g_date_time_format(date, "%Y-%m-%d %H:%M");
-    summary.Date = FromUtf8(text);
-    g_free(text);
-  }
-  if (InternetAddressList* from = g_mime_message_get_from(message)) {
-    gchar* text = internet_address_list_to_string(from, nullptr, FALSE);
-    summary.Sender = FromUtf8(text);
-    g_free(text);
-  }
-  summary.Subject = FromUtf8(g_mime_message_get_subject(message));
+  summary.Date = FromUtf8(mail.Date.c_str());
+  summary.Sender = FromUtf8(mail.Sender.c_str());
+  summary.Subject = FromUtf8(mail.Subject.c_str());
   return summary;
 }
 
 MessageSummary SummaryOfHeader(const std::string& fields) {
-  InitMime();
-  const GObjectPtr<GMimeStream> stream(
-      g_mime_stream_mem_new_with_buffer(fields.data(), fields.size()));
-  const GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-  const GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
-  return message ? SummaryOf(message.get()) : MessageSummary{};
+  // Without a listed field there is nothing to show, and no need for GMime.
+  if (fields.find_first_not_of('\n') == std::string::npos) return MessageSummary{};
+  return SummaryOf(Mail().SummaryOfHeader(fields));
 }
 
 // Lines of a file, block by block, each with where it starts; only the line's start is kept.
@@ -237,19 +228,12 @@ void ReportSource::FindMessages() {
   if (::fstat(File->Descriptor(), &st) != 0) RaiseIoError(errno);
   const size_t size = static_cast<size_t>(st.st_size);
 
-  InitMime();
-  const GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(copy.data(), copy.size()));
-  const GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-  g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MBOX);
   std::vector<std::pair<size_t, MessageSummary>> found;  // the mark's index, the summary
-  while (!g_mime_parser_eos(parser.get())) {
-    const GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
-    if (!message) break;
-    const size_t kept = static_cast<size_t>(g_mime_parser_get_mbox_marker_offset(parser.get()));
-    const auto mark = std::lower_bound(marks.begin(), marks.end(), kept,
+  for (const MailboxMessage& message : Mail().MailboxMessages(copy)) {
+    const auto mark = std::lower_bound(marks.begin(), marks.end(), message.Marker,
                                        [](const Mark& m, size_t at) { return m.Kept < at; });
-    if (mark == marks.end() || mark->Kept != kept) continue;
-    found.emplace_back(static_cast<size_t>(mark - marks.begin()), SummaryOf(message.get()));
+    if (mark == marks.end() || mark->Kept != message.Marker) continue;
+    found.emplace_back(static_cast<size_t>(mark - marks.begin()), SummaryOf(message.Summary));
   }
   for (size_t i = 0; i < found.size(); ++i) {
     const Mark& mark = marks[found[i].first];
@@ -307,11 +291,24 @@ const std::vector<MessageSummary>& ReportSource::Messages() {
   size_t start = 0;
   while (lines.Next(line, start) && lines.Offset <= 64 * 1024 && fields.Add(line)) {
   }
-  MessageSummary summary = SummaryOfHeader(fields.Text + "\n");
+  SingleHeader = fields.Text + "\n";
+  MessageSummary summary;
   summary.Number = 1;
   Single = DecodeReport(std::move(File), Encoding);
   summary.HoldsReport = HoldsReport(*Single);
   Summaries.push_back(std::move(summary));
+  return Summaries;
+}
+
+const std::vector<MessageSummary>& ReportSource::Listing() {
+  Messages();
+  if (Mailbox || Listed) return Summaries;
+  Listed = true;
+  const MessageSummary header = SummaryOfHeader(SingleHeader);
+  MessageSummary& summary = Summaries.front();
+  summary.Date = header.Date;
+  summary.Sender = header.Sender;
+  summary.Subject = header.Subject;
   return Summaries;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "reading/ReportDecoder.h"
@@ -36,6 +37,10 @@ class ReportSource {
   // Every message, worked out at the first call: each one is decoded to tell whether it holds a
   // report.
   const std::vector<MessageSummary>& Messages();
+  // Messages(), and for a file that is not a mailbox its header's date, sender and subject too:
+  // only a listing shows them, and reading them takes the mail module, which a plain report's run
+  // never loads.
+  const std::vector<MessageSummary>& Listing();
   // The last message that holds a report, or none.
   std::optional<int> LastReport();
   // Message `number` as the interpreter reads it (File null: a message without a plain-text part);
@@ -58,4 +63,6 @@ class ReportSource {
   std::vector<MessageSummary> Summaries;
   bool Summarised = false;
   std::optional<DecodedReport> Single;  // a plain file, decoded while summarising it
+  std::string SingleHeader;             // and the fields of its header a listing shows
+  bool Listed = false;
 };

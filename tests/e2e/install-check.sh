@@ -3,10 +3,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch DESTDIR and checks that a desktop would find a complete,
 # valid program there: both executables, the menu entry, the icons, the AppStream record, the
-# manual pages (the markup's too); and nothing else, settings least of all: each user's own are made at run time.
-# Usage: install-check.sh BUILD_DIR PREFIX BINDIR DATADIR MANDIR
+# manual pages (the markup's too), the mail module in the programs' private folder; and nothing
+# else, settings least of all: each user's own are made at run time.
+# Usage: install-check.sh BUILD_DIR PREFIX BINDIR DATADIR MANDIR LIBDIR
 set -euo pipefail
-build=$1 prefix=$2 bindir=$3 datadir=$4 mandir=$5
+build=$1 prefix=$2 bindir=$3 datadir=$4 mandir=$5 libdir=$6
 
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
@@ -21,8 +22,19 @@ bin=$(under "$bindir")
 share=$(under "$datadir")
 man=$(under "$mandir")
 
+# GMime comes only with the mail module, which the programs find through their run path: the
+# private folder as installed, never the build tree.
+case $libdir in /*) private=$libdir/zazovuvivi ;; *) private=$prefix/$libdir/zazovuvivi ;; esac
+[ -f "$dest$private/zazovuvivi-mail.so" ] || fail "$dest$private/zazovuvivi-mail.so missing"
 for exe in zazovuvivi zazovuvivi-render; do
-  [ -x "$bin/$exe" ] || fail "$bin/$exe is not an installed executable"
+  if [ -x "$bin/$exe" ]; then
+    runpath=$(readelf -d "$bin/$exe" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p')
+    [ "$runpath" = "$private" ] || fail "$exe's run path is '$runpath', not $private"
+    readelf -d "$bin/$exe" | grep -E 'NEEDED.*(gmime|gobject|gio)' &&
+      fail "$exe links GMime's libraries itself"
+  else
+    fail "$bin/$exe is not an installed executable"
+  fi
 done
 
 desktop=$share/applications/zazovuvivi.desktop

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the reading step's units share about GMime.
+// What the mail module's units share about GMime.
 
 #include <gmime/gmime.h>
 

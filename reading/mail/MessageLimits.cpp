@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "reading/MessageLimits.h"
+#include "reading/mail/MessageLimits.h"
 
 #include <glib.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "reading/Mime.h"
+#include "reading/mail/Mime.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "reading/MailModule.h"
+
 // GMime keeps every part and every header field of a message as an object of its own, and has no
 // limit of its own on how many there are or how deep they nest. A few megabytes of empty parts or
 // header lines would take gigabytes, so the body's shape is capped before GMime sees it: a part
@@ -24,8 +26,7 @@ struct MessageLimits {
 // The value of a header's first field of that name, its folded lines joined; empty without one.
 std::string FieldValue(std::string_view header, std::string_view name);
 
-// Byte ranges [begin, end) of a file, in order.
-using ByteRanges = std::vector<std::pair<size_t, size_t>>;
+using ByteRanges = MailByteRanges;
 
 // Follows a message body line by line and tells which of its bytes GMime may see. It is given the
 // message's own Content-Type value (empty when it has none) and the body's bytes in order.

@@ -1,0 +1,78 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// What the reading step asks of GMime, which lives in a module of its own (zazovuvivi-mail.so,
+// built from reading/mail/). GMime brings GObject, GIO, gpgme and a dozen more libraries with it,
+// so the programs open the module only when a file is a message or a mailbox, and a plain report
+// never loads any of them.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Date ("2026-03-14 09:12", the sender's own time), sender and subject as GMime gives them, in
+// UTF-8; empty where the header has none.
+struct MailSummary {
+  std::string Date;
+  std::string Sender;
+  std::string Subject;
+};
+
+// A message GMime found in a mailbox: where its "From " line starts in the text it was given.
+struct MailboxMessage {
+  size_t Marker = 0;
+  MailSummary Summary;
+};
+
+// Byte ranges [begin, end) of a file, in order.
+using MailByteRanges = std::vector<std::pair<size_t, size_t>>;
+
+// The next block of a file's bytes, false at the end.
+using MailBlockReader = std::function<bool(std::string_view& block)>;
+// A text/plain part, its transfer encoding undone, and its charset parameter (null without one);
+// returns false to stop at this part.
+using MailPartVisitor = std::function<bool(std::string_view text, const char* charset)>;
+
+// The module's one entry point returns this table. A module built from other sources than the
+// programs' own is refused: Version changes whenever a member's meaning does, Size with its layout.
+struct MailModule {
+  uint32_t Version;
+  uint32_t Size;
+  // GMime's canonical and iconv names of a charset; false when it gives no canonical name.
+  bool (*CharsetNames)(const char* charset, std::string& canonical, std::string& iconvName);
+  // Of a message's body, from `bodyStart` to `size`, the byte ranges GMime may see: its shape is
+  // capped (MessageLimits). `fields` are the MIME fields of its header; `blocks` gives the file's
+  // bytes from the start.
+  MailByteRanges (*BodyRanges)(std::string_view fields, size_t bodyStart, size_t size,
+                               const MailBlockReader& blocks);
+  // Parses a message from `fields`, then the `body` ranges of `fd` (taken over and closed). Hands
+  // each text/plain part to `part` in order; false when GMime finds no message.
+  bool (*ReadMessage)(int fd, std::string_view fields, const MailByteRanges& body,
+                      const MailPartVisitor& part);
+  // The summary of a header block (its listed fields and the empty line after them).
+  MailSummary (*SummaryOfHeader)(std::string_view header);
+  // The messages of a mailbox's text, in order.
+  std::vector<MailboxMessage> (*MailboxMessages)(std::string_view mailbox);
+};
+
+inline constexpr uint32_t MailModuleVersion = 1;
+inline constexpr const char* MailModuleFile = "zazovuvivi-mail.so";
+inline constexpr const char* MailModuleEntry = "zazovuvivi_mail_module";
+using MailModuleEntryFunction = const MailModule*();
+
+// The folders the programs look in for the module, in order: their own run path, which the build
+// sets to the build tree's copy and installing to the program's private library folder. Never the
+// current folder nor one the user's environment names.
+std::vector<std::string> MailModuleFolders();
+
+// The module in `folder`, loaded and checked. Raises EInOutError, whose text names the file and
+// why, when it cannot be loaded or is not the one these programs were built with.
+const MailModule& OpenMailModule(const std::string& folder);
+
+// The module, opened from MailModuleFolders() at the first call.
+const MailModule& Mail();

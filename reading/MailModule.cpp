@@ -76,8 +76,11 @@ const MailModule& OpenMailModule(const std::string& folder) {
   // Never unloaded: GMime keeps its types and caches registered for the life of the process.
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    const char* reason = dlerror();
-    Refuse(path, reason ? reason : "unknown error", ENOENT);
+    const char* error = dlerror();
+    std::string_view reason = error ? error : "unknown error";
+    // The loader's text starts with the path, which the message names already.
+    if (reason.starts_with(path + ": ")) reason.remove_prefix(path.size() + 2);
+    Refuse(path, std::string(reason), ENOENT);
   }
   const auto entry = reinterpret_cast<MailModuleEntryFunction*>(dlsym(handle, MailModuleEntry));
   if (!entry) {

@@ -83,6 +83,8 @@ TEST(MailModule, RefusesOneThatCannotServe) {
                                       "cannot be loaded: "))
           << message;
       EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+      // Named once, not again in the loader's own words.
+      EXPECT_EQ(message.find(c.Folder, 1), message.rfind(c.Folder)) << message;
     }
   }
 }

@@ -337,29 +337,21 @@ bool OutputFile::Commit() {
     }
     if (linked.empty()) return Fail(EEXIST);
   }
+  // On failure the hidden name goes, and the target stays as it was.
+  const auto dropLinked = [&](int error) {
+    ::unlinkat(Folder, linked.c_str(), 0);
+    NamedTemp.clear();
+    return Fail(error);
+  };
   bool named = false;
   if (NewFile) {
     named = ::renameat2(Folder, linked.c_str(), Folder, TargetName.c_str(), RENAME_NOREPLACE) == 0;
     // Taken meanwhile, or a file system that cannot tell: replaced as any existing file is.
-    if (!named && errno != EEXIST && errno != EINVAL && errno != ENOSYS) {
-      const int error = errno;
-      ::unlinkat(Folder, linked.c_str(), 0);
-      NamedTemp.clear();
-      return Fail(error);
-    }
-    if (!named && ::fsync(Fd) != 0) {
-      const int error = errno;
-      ::unlinkat(Folder, linked.c_str(), 0);
-      NamedTemp.clear();
-      return Fail(error);
-    }
+    if (!named && errno != EEXIST && errno != EINVAL && errno != ENOSYS) return dropLinked(errno);
+    if (!named && ::fsync(Fd) != 0) return dropLinked(errno);
   }
-  if (!named && ::renameat(Folder, linked.c_str(), Folder, TargetName.c_str()) != 0) {
-    const int error = errno;
-    ::unlinkat(Folder, linked.c_str(), 0);
-    NamedTemp.clear();
-    return Fail(error);
-  }
+  if (!named && ::renameat(Folder, linked.c_str(), Folder, TargetName.c_str()) != 0)
+    return dropLinked(errno);
   NamedTemp.clear();
   Replacing = NewFile = false;
   const int fd = std::exchange(Fd, -1);

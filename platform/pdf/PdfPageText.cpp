@@ -103,23 +103,23 @@ void PdfPageText::Show(int64_t x, int64_t baseline, const GlyphCodes& codes,
   const int64_t dx = x - LineX, dy = LineY - baseline;
   LineX = x;
   LineY = baseline;
-  // A word's operator is put together on the stack and appended once: growing the string to
-  // write in place would clear the room first.
-  char word[512];
-  if (OperatorRoom + 4 * text.size() > sizeof word) {
-    std::string& bytes = Text.Bytes;
-    const size_t at = bytes.size();
-    bytes.resize(at + OperatorRoom + 4 * text.size());
-    char* out = AppendMove(bytes.data() + at, dx, dy);
+  const auto write = [&](char* out) {
+    out = AppendMove(out, dx, dy);
     for (const char c : text) out = codes.Append(out, uint8_t(c));
-    out = std::copy_n(")Tj\n", 4, out);
-    bytes.resize(size_t(out - bytes.data()));
+    return std::copy_n(")Tj\n", 4, out);
+  };
+  // A word's operator is put together on the stack and appended once: growing the string to
+  // write in place would clear the room first. A long run is written in place.
+  const size_t room = OperatorRoom + 4 * text.size();
+  char word[512];
+  if (room <= sizeof word) {
+    Text.Bytes.append(word, size_t(write(word) - word));
     return;
   }
-  char* out = AppendMove(word, dx, dy);
-  for (const char c : text) out = codes.Append(out, uint8_t(c));
-  out = std::copy_n(")Tj\n", 4, out);
-  Text.Bytes.append(word, size_t(out - word));
+  std::string& bytes = Text.Bytes;
+  const size_t at = bytes.size();
+  bytes.resize(at + room);
+  bytes.resize(size_t(write(bytes.data() + at) - bytes.data()));
 }
 
 void PdfPageText::Underline(int64_t x, double top, int64_t width, double thickness) {

@@ -3,7 +3,8 @@
 #include "cli/HeadlessRun.h"
 
 #include <cstdio>
-#include <iostream>
+#include <ext/stdio_sync_filebuf.h>
+#include <ostream>
 
 #include "cli/Progress.h"
 #include "engine/CustomPrinters.h"
@@ -61,6 +62,12 @@ HeadlessRun::~HeadlessRun() = default;
 
 void HeadlessRun::Complain(const QString& text) { Progress::Message(text); }
 
+std::ostream& HeadlessRun::Out() {
+  static __gnu_cxx::stdio_sync_filebuf<char> buffer(stdout);
+  static std::ostream out(&buffer);
+  return out;
+}
+
 QString HeadlessRun::DisplayName(const QString& report) {
   return report == QLatin1String("-") ? QStringLiteral("(standard input)") : report;
 }
@@ -102,8 +109,7 @@ std::unique_ptr<PrintDevice> HeadlessRun::ChoosePrinter() {
       return std::make_unique<QueueDevice>(Opts.Destination, paper);
     case Target::Trace:
       // The trace measures exactly as the PDF would.
-      return std::make_unique<RecorderDevice>(std::cout,
-                                              std::make_unique<PdfDevice>(QString(), paper));
+      return std::make_unique<RecorderDevice>(Out(), std::make_unique<PdfDevice>(QString(), paper));
     case Target::Check:
       break;
     case Target::Pdf:
@@ -118,7 +124,7 @@ std::unique_ptr<PrintDevice> HeadlessRun::ChoosePrinter() {
 int HeadlessRun::StatusOf(const RunResult& result) {
   switch (result.End) {
     case RunEnd::Printed:
-      if (Opts.Output == Target::Trace && !std::cout.flush()) {
+      if (Opts.Output == Target::Trace && !Out().flush()) {
         ComplainAbout(QStringLiteral("Cannot write the trace to standard output"), false);
         return OutputFailed;
       }
@@ -136,7 +142,7 @@ int HeadlessRun::StatusOf(const RunResult& result) {
     case RunEnd::CancelledDuringJob:
       // Only a signal cancels here, and the program ends by it; a reader of the trace keeps
       // what was written before.
-      if (Opts.Output == Target::Trace) std::cout.flush();
+      if (Opts.Output == Target::Trace) Out().flush();
       return OutputFailed;
     case RunEnd::OutputFailed:
       break;

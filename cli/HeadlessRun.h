@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 
@@ -62,6 +63,10 @@ class HeadlessRun : public TReportProcessor {
   static constexpr const char* ProgramName = "zazovuvivi-render";
   // One line on standard error, under the program's name.
   static void Complain(const QString& text);
+  // Standard output as a stream, made at its first use: a run that writes only a PDF then never
+  // sets up the standard streams and their locale, which costs most of a megabyte of resident
+  // library pages. It writes through stdio, in order with everything else written there.
+  static std::ostream& Out();
   // How messages name a report given on the command line.
   static QString DisplayName(const QString& report);
   // The report named on the command line, opened for reading its messages; null, with the reason

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <iostream>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "cli/HeadlessRun.h"
@@ -115,7 +115,7 @@ int PrintEveryMessage(HeadlessRun::Options options, bool intoFolder, Progress& p
       if (intoFolder)
         one.Destination = pdf.left(pdf.size() - 4) + QStringLiteral("-%1.pdf").arg(number);
       else if (one.Output == HeadlessRun::Target::Trace)
-        std::cout << "message " << number << '\n';
+        HeadlessRun::Out() << "message " << number << '\n';
     }
     HeadlessRun run(std::move(one), progress);
     worst = std::max(worst, run.Execute());
@@ -326,7 +326,8 @@ int main(int argc, char** argv) {
     one.NameEveryMessage = several;
     if (intoFolder) one.Destination = destinations[size_t(i)];
     if (several && options.Output == HeadlessRun::Target::Trace) {
-      std::cout << "report " << RecorderDevice::Quote(one.Name.toLocal8Bit().toStdString()) << '\n';
+      HeadlessRun::Out() << "report " << RecorderDevice::Quote(one.Name.toLocal8Bit().toStdString())
+                         << '\n';
     }
     progress.StartReport(one.Name, several);
     if (everyMessage) {

@@ -156,7 +156,7 @@ Resolved Resolve(const QString& name) {
       if (target.front() == '/') {
         folder = Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!folder) return fail(errno);
-        walked = "/";
+        walked.assign(1, '/');  // GCC 12 misreads the assignment of a literal here (-Wrestrict)
       }
       std::deque<std::string> more = Components(target);
       parts.insert(parts.begin(), more.begin(), more.end());

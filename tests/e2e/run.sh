@@ -480,7 +480,10 @@ case_signal_during_job() {
 case_renderer_signal_to_queue() {
   local report=$SCRATCH/long.txt mark before spool=$SCRATCH/tmp progress=$SCRATCH/progress pid status _
   mark=$(token rsignal)
-  make_report "$report" 1000 "$mark"
+  # A short report and then many one-letter pages: quick to read, long to draw, so the signal lands
+  # in the middle of the job however fast the renderer has become.
+  make_report "$report" 1 "$mark"
+  awk 'BEGIN { for (i = 0; i < 200000; i++) printf "x\f\n" }' >>"$report"
   mkdir -p "$spool"
   before=$(last_job_id)
   TMPDIR=$spool "$RENDER" -P "$ZV_QUEUE" "$report" 2>"$progress" &

@@ -27,17 +27,15 @@ std::string PageContent() {
   PdfPageText page;
   page.Begin(12, 830);
   page.SelectFont(1, 83, 0);
-  std::vector<uint16_t> glyphs;
+  const GlyphCodes codes(font->Glyphs());
   int64_t x = 0, y = 100;
-  for (size_t at = text.find("follows\n") + 8; at < text.size(); ++at) {
+  size_t word = text.find("follows\n") + 8;
+  for (size_t at = word; at < text.size(); ++at) {
     const char c = text[at];
-    if (c != ' ' && c != '\n') {
-      glyphs.push_back(font->Glyphs()[uint8_t(c)]);
-      continue;
-    }
-    page.Show(x, y, glyphs, {});
-    x += int64_t(glyphs.size() + 1) * 50;
-    glyphs.clear();
+    if (c != ' ' && c != '\n') continue;
+    page.Show(x, y, codes, std::string_view(text).substr(word, at - word));
+    x += int64_t(at - word + 1) * 50;
+    word = at + 1;
     if (c == '\n') x = 0, y += 90;
   }
   return page.End();

@@ -64,8 +64,8 @@ class HeadlessRun : public TReportProcessor {
   // One line on standard error, under the program's name.
   static void Complain(const QString& text);
   // Standard output as a stream, made at its first use: a run that writes only a PDF then never
-  // sets up the standard streams and their locale, which costs most of a megabyte of resident
-  // library pages. It writes through stdio, in order with everything else written there.
+  // sets up the standard streams and their locale, a few hundred KB of resident library pages.
+  // It writes through stdio, in order with everything else written there.
   static std::ostream& Out();
   // How messages name a report given on the command line.
   static QString DisplayName(const QString& report);

@@ -74,17 +74,6 @@ void PdfPageText::Show(int64_t x, int64_t baseline, std::span<const uint16_t> gl
   const int64_t dx = x - LineX, dy = LineY - baseline;
   LineX = x;
   LineY = baseline;
-  if (shifts.empty()) {
-    // Room made once and the whole operator written in place, as "dx dy Td(glyphs)Tj".
-    std::string& bytes = Text.Bytes;
-    const size_t at = bytes.size();
-    bytes.resize(at + OperatorRoom + 4 * glyphs.size());
-    char* out = AppendMove(bytes.data() + at, dx, dy);
-    out = AppendGlyphs(out, glyphs);
-    out = std::copy_n(")Tj\n", 4, out);
-    bytes.resize(size_t(out - bytes.data()));
-    return;
-  }
   Text << dx << ' ' << dy << " Td";
   Text << "[(";
   std::string& bytes = Text.Bytes;
@@ -92,14 +81,14 @@ void PdfPageText::Show(int64_t x, int64_t baseline, std::span<const uint16_t> gl
     const size_t at = bytes.size();
     bytes.resize(at + 4);
     bytes.resize(size_t(AppendGlyphs(bytes.data() + at, glyphs.subspan(i, 1)) - bytes.data()));
-    if (shifts[i] != 0) Text << ')' << shifts[i] << '(';
+    if (i < shifts.size() && shifts[i] != 0) Text << ')' << shifts[i] << '(';
   }
   Text << ")]TJ\n";
 }
 
 void PdfPageText::Show(int64_t x, int64_t baseline, const GlyphCodes& codes,
                        std::string_view text) {
-  // The page's bulk, as the glyph-id form writes it.
+  // Written as "dx dy Td(glyphs)Tj".
   const int64_t dx = x - LineX, dy = LineY - baseline;
   LineX = x;
   LineY = baseline;

@@ -38,13 +38,12 @@ class PdfPageText {
   // Font resource /F<number> at an em of `em` device units, with the character spacing that
   // turns the font's own advances into ours.
   void SelectFont(int number, int em, double charSpacing);
-  // One run as glyph ids, its baseline starting at (x, baseline). Where `shifts` is not empty,
-  // each glyph is followed by its shift, in thousandths of an em against the pen (as TJ
-  // reads it); 0 is none.
+  // One run of code-page bytes, its baseline starting at (x, baseline): the page's bulk.
+  void Show(int64_t x, int64_t baseline, const GlyphCodes& codes, std::string_view bytes);
+  // One run as glyph ids, each followed by its shift, in thousandths of an em against the pen
+  // (as TJ reads it); 0 is none, and so is a missing one.
   void Show(int64_t x, int64_t baseline, std::span<const uint16_t> glyphs,
             std::span<const double> shifts);
-  // The same for a run of code-page bytes that needs no shifts.
-  void Show(int64_t x, int64_t baseline, const GlyphCodes& codes, std::string_view bytes);
   void Underline(int64_t x, double top, int64_t width, double thickness);
   // The finished stream; the next page begins afresh.
   std::string End();

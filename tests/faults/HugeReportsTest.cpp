@@ -35,7 +35,7 @@ TEST_F(HugeReport, MillionEmptyLinesPrintNothing) {
 TEST_F(HugeReport, HundredThousandTabStopsKeepTheFirst255) {
   Begin();
   std::string stops = "<ST";
-  for (int i = 1; i <= 100000; ++i) stops += "." + std::to_string(i);
+  for (int i = 1; i <= 100000; ++i) stops.append(".").append(std::to_string(i));
   Add(stops + ">");
   AddRepeated("<T>a", 300);
   Add("\r\n");
@@ -68,7 +68,7 @@ TEST_F(HugeReport, EveryByteValueInTextAndCommands) {
   Begin();
   Add(all + "\r\n");
   for (int b = 0; b < 256; ++b)
-    Add("<" + std::string(1, static_cast<char>(b)) + ">" + all + "\r\n");
+    Add(std::string(1, '<') + static_cast<char>(b) + ">" + all + "\r\n");
   Add("<L." + all + "." + all + "><ST." + all + "><T>" + all + "\r\n");
   Add("<\x1a>never read\r\n");
   Print();

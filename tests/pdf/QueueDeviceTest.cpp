@@ -117,7 +117,7 @@ TEST(PageRangeDevice, SendsOnlyTheChosenPagesOfTheWholeLayout) {
     device.BeginDoc("t");
     for (int page = 1; page <= 3; ++page) {
       if (page > 1) device.NewPage();
-      device.TextOut({}, {}, 0, 0, "p" + std::to_string(page));
+      device.TextOut({}, {}, 0, 0, std::string(1, 'p') + std::to_string(page));
     }
     if (c.trace.empty()) {
       EXPECT_THROW(device.EndDoc(), EPrinter);

@@ -187,11 +187,37 @@ void AdvanceLines(int32_t count, int32_t height) {
   s.PenX = s.LeftMargin;
   s.LineMaxHeight = 0;
   s.TabStopIndex = 0;
-  const long double advance = static_cast<long double>(height) *
-                              static_cast<long double>(s.LayoutScale) *
-                              static_cast<long double>(count);
+  // Nearly every advance is the one before it again, and rounding a long double switches the
+  // FPU's rounding mode, which costs more than all the rest of starting a line.
+  static struct {
+    bool Valid = false;
+    int32_t Count = 0, Height = 0;
+    double Scale = 0;
+    long double Rounded = 0;
+    bool Whole = false;  // Rounded fits Steps, where adding to the pen is exact as well
+    int64_t Steps = 0;
+  } last;
+  if (!last.Valid || last.Count != count || last.Height != height || last.Scale != s.LayoutScale) {
+    const long double advance = static_cast<long double>(height) *
+                                static_cast<long double>(s.LayoutScale) *
+                                static_cast<long double>(count);
+    const long double rounded = RoundHalfEven(advance);
+    constexpr long double Limit = 4611686018427387904.0L;  // 2^62: the pen's sum cannot overflow
+    const bool whole = rounded > -Limit && rounded < Limit;
+    last = {true,
+            count,
+            height,
+            s.LayoutScale,
+            rounded,
+            whole,
+            whole ? static_cast<int64_t>(rounded) : 0};
+  }
   // A huge count must not wrap the pen round to the top of the page.
-  const long double y = static_cast<long double>(s.PenY) + RoundHalfEven(advance);
+  if (last.Whole) {
+    s.PenY = ClampToInt32(static_cast<int64_t>(s.PenY) + last.Steps);
+    return;
+  }
+  const long double y = static_cast<long double>(s.PenY) + last.Rounded;
   s.PenY = static_cast<int32_t>(std::clamp<long double>(y, std::numeric_limits<int32_t>::min(),
                                                         std::numeric_limits<int32_t>::max()));
 }

@@ -45,12 +45,22 @@ int EmHeight(int points) {
 
 int32_t Whole(double v) { return int32_t(std::lround(v)); }
 
-// Deflates each page's content while the next page is laid out, on one thread for the whole
-// document: a thread started per page costs about as much as deflating a small page. A page
-// given in place (the last, with nothing laid out beside it), or any page when no thread can
-// start, is deflated when it is taken.
+// The most blanks between two words that still join them into one run: beyond this, the blanks'
+// glyphs take more bytes than a move.
+constexpr int64_t MaxJoinedBlanks = 4;
+
+// Deflates page content on a second thread while the pages after it are laid out. Pages go to
+// it in batches: waking a thread costs tens of microseconds, as much as deflating a small page,
+// so a handoff per page would eat what the thread saves. A document smaller than one batch, or
+// any document when no thread can start, is deflated on the calling thread. Each page's stream
+// is deflated whole and written under the id its page reserved, batch by batch in page order, so
+// the same drawing still gives the same file.
 class ContentDeflater {
  public:
+  // Enough content that a handoff costs a few per cent of deflating it, little enough that the
+  // last batch, deflated while the thread finishes the one before, adds no wait worth the name.
+  static constexpr size_t BatchBytes = 256 * 1024;
+
   ContentDeflater() = default;
   ContentDeflater(const ContentDeflater&) = delete;
   ContentDeflater& operator=(const ContentDeflater&) = delete;
@@ -63,67 +73,92 @@ class ContentDeflater {
     if (Worker.joinable()) Worker.join();
   }
 
-  bool Pending() const { return Given; }
-
-  // The compressor itself, for the document's other streams once every page is taken: the
+  // The compressor itself, for the document's other streams once every page is written: the
   // worker then waits, and one compressor's tables serve the whole document.
   PdfDeflater& Resting() { return Deflater; }
 
-  // The page given before must have been taken.
-  void Give(std::string bytes, bool inPlace) {
-    if (!inPlace && !Worker.joinable() && !NoThread) {
+  void Add(int id, std::string bytes, PdfWriter& out) {
+    FillingBytes += bytes.size();
+    Filling.push_back({id, std::move(bytes)});
+    if (FillingBytes < BatchBytes) return;
+    if (!NoThread && !Worker.joinable()) {
       try {
         Worker = std::thread([this] { Run(); });
       } catch (const std::system_error&) {
         NoThread = true;
       }
     }
-    if (inPlace || NoThread) {
-      Deferred = std::move(bytes);
-      InPlace = true;
+    if (NoThread) {
+      DeflateInPlace(Filling);
+      Write(Filling, out);
     } else {
+      WriteHanded(out);
       {
         const std::lock_guard lock(Lock);
-        Input = std::move(bytes);
+        Handed = std::move(Filling);
         State = Queued;
       }
       Changed.notify_all();
     }
-    Given = true;
+    Filling.clear();
+    FillingBytes = 0;
   }
 
-  // The deflated page given last; its failure is thrown here.
-  std::string Take() {
-    Given = false;
-    if (InPlace) {
-      InPlace = false;
-      const std::string bytes = std::exchange(Deferred, {});
-      return Deflater.Deflate(bytes);
-    }
-    std::unique_lock lock(Lock);
-    Changed.wait(lock, [this] { return State == Done; });
-    State = Idle;
-    if (Failure) std::rethrow_exception(std::exchange(Failure, nullptr));
-    return std::exchange(Output, {});
+  // Every page given is written; a failure to deflate one is thrown here.
+  void Finish(PdfWriter& out) {
+    // The last batch is deflated here while the thread finishes the one before it.
+    DeflateInPlace(Filling);
+    WriteHanded(out);
+    Write(Filling, out);
+    Filling.clear();
+    FillingBytes = 0;
   }
 
  private:
+  struct Page {
+    int Id;
+    std::string Bytes;  // the content, then deflated
+  };
+
+  void DeflateInPlace(std::vector<Page>& pages) {
+    for (Page& page : pages) page.Bytes = Deflater.Deflate(page.Bytes);
+  }
+
+  static void Write(const std::vector<Page>& pages, PdfWriter& out) {
+    for (const Page& page : pages) out.DeflatedStreamObject(page.Id, {}, page.Bytes);
+  }
+
+  // Waits for the batch handed to the worker, if any, and writes it.
+  void WriteHanded(PdfWriter& out) {
+    std::vector<Page> done;
+    {
+      std::unique_lock lock(Lock);
+      if (State == Idle) return;
+      Changed.wait(lock, [this] { return State == Done; });
+      State = Idle;
+      if (Failure) std::rethrow_exception(std::exchange(Failure, nullptr));
+      done = std::move(Handed);
+    }
+    Write(done, out);
+  }
+
   void Run() {
+    // The worker's own tables: the calling thread deflates the last batch at the same time.
+    PdfDeflater deflater(ContentLevel);
     std::unique_lock lock(Lock);
     for (;;) {
       Changed.wait(lock, [this] { return Stopping || State == Queued; });
       if (Stopping) return;
-      const std::string bytes = std::exchange(Input, {});
+      std::vector<Page> pages = std::move(Handed);
       lock.unlock();
-      std::string deflated;
       std::exception_ptr failure;
       try {
-        deflated = Deflater.Deflate(bytes);
+        for (Page& page : pages) page.Bytes = deflater.Deflate(page.Bytes);
       } catch (...) {
         failure = std::current_exception();
       }
       lock.lock();
-      Output = std::move(deflated);
+      Handed = std::move(pages);
       Failure = failure;
       State = Done;
       Changed.notify_all();
@@ -131,14 +166,15 @@ class ContentDeflater {
   }
 
   PdfDeflater Deflater{ContentLevel};
-  bool Given = false, InPlace = false, NoThread = false;
-  std::string Deferred;
+  bool NoThread = false;
+  std::vector<Page> Filling;
+  size_t FillingBytes = 0;
   // Shared with the worker, under Lock.
   std::mutex Lock;
   std::condition_variable Changed;
   enum { Idle, Queued, Done } State = Idle;
   bool Stopping = false;
-  std::string Input, Output;
+  std::vector<Page> Handed;
   std::exception_ptr Failure;
   std::thread Worker;  // last, so it stops before what it uses goes
 };
@@ -162,11 +198,11 @@ struct PdfDevice::Document {
   std::map<const TrueTypeFont*, UsedFont> Fonts;
   PdfPageText Content;
   const Face* Current = nullptr;  // the font Content last selected
+  // Where the run Content showed last ends, in Current, if Content may still continue it.
+  int64_t RunEndX = 0, RunBaseline = 0;
   // The entry of Fonts that the last run used.
   const TrueTypeFont* LastUsedFace = nullptr;
   UsedFont* LastUsed = nullptr;
-  // The previous page's content, deflated while this page is laid out.
-  int PendingContent = 0;
   ContentDeflater Deflater;
 };
 
@@ -251,17 +287,9 @@ void PdfDevice::EndPage(bool last) {
                         << doc.Resources << " 0 R/Contents " << content << " 0 R>>";
   out.EndObject();
   doc.PageIds.push_back(page);
-  std::string bytes = doc.Content.End();
-  WritePendingContent();
-  doc.PendingContent = content;
-  doc.Deflater.Give(std::move(bytes), last);
-}
-
-void PdfDevice::WritePendingContent() {
-  Document& doc = *Doc;
-  if (doc.Deflater.Pending())
-    doc.Writer->DeflatedStreamObject(doc.PendingContent, {}, doc.Deflater.Take());
-  if (!doc.Writer->Error().isEmpty()) CannotWrite(doc.Writer->Error());
+  doc.Deflater.Add(content, doc.Content.End(), out);
+  if (last) doc.Deflater.Finish(out);
+  if (!out.Error().isEmpty()) CannotWrite(out.Error());
 }
 
 void PdfDevice::NewPage() {
@@ -274,7 +302,6 @@ void PdfDevice::EndDoc() {
   if (!Doc) throw EPrinter("No document is being printed");
   try {
     EndPage(true);
-    WritePendingContent();
     Document& doc = *Doc;
     PdfWriter& out = *doc.Writer;
 
@@ -374,6 +401,8 @@ PdfDevice::Face PdfDevice::MakeFace(const std::string& name, int size, bool bold
         (face.Metrics.Advance[b] - common.first) - (width[b] - common.second) * em / 1000;
   for (int b = 0; b < 256; ++b) face.Spaced[b] = face.Residual[b] == 0;
   face.Codes = GlyphCodes(face.Font->Glyphs());
+  face.BlankJoins =
+      face.Spaced[' '] && face.Font->Glyphs()[' '] != 0 && face.Metrics.Advance[' '] > 0;
   return face;
 }
 
@@ -406,14 +435,29 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
   // One run, one string: the font's widths and the character spacing add up to our advances,
   // so the viewer's pen lands each glyph exactly where the caller's measuring put it.
   bool asMeasured = true;
+  int64_t extent = 0;
   for (const char c : bytes) {
     const auto b = uint8_t(c);
     // Without branches: nearly every byte is as measured.
     asMeasured &= (metrics.Advance[b] == face.Metrics.Advance[b]) & face.Spaced[b];
+    extent += metrics.Advance[b];
   }
   const int64_t baseline = int64_t(y) + metrics.Ascent;
   if (asMeasured) {
-    doc.Content.Show(x, baseline, face.Codes, bytes);
+    // A word a few blanks after the last run on its line continues it: the blanks' glyphs put
+    // the viewer's pen where a move would have, in half the bytes.
+    const int64_t blank = face.Metrics.Advance[' '];
+    const int64_t gap = x - doc.RunEndX;
+    if (face.BlankJoins && baseline == doc.RunBaseline && gap >= 0 &&
+        gap <= MaxJoinedBlanks * blank && gap % blank == 0 && doc.Content.Continues()) {
+      const int blanks = int(gap / blank);
+      if (blanks > 0) used.Objects.Show(" ");
+      doc.Content.Continue(face.Codes, blanks, bytes);
+    } else {
+      doc.Content.Show(x, baseline, face.Codes, bytes);
+    }
+    doc.RunEndX = x + extent;
+    doc.RunBaseline = baseline;
   } else {
     // Metrics other than this face's, or a glyph the spacing does not cover: each difference
     // becomes a shift after its glyph.
@@ -428,10 +472,6 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
     }
     doc.Content.Show(x, baseline, Glyphs, Shifts);
   }
-  if (font.Style.Contains(fsUnderline)) {
-    int64_t pen = x;
-    for (const char c : bytes) pen += metrics.Advance[uint8_t(c)];
-    doc.Content.Underline(x, double(baseline) + face.UnderlinePosition, pen - x,
-                          face.LineThickness);
-  }
+  if (font.Style.Contains(fsUnderline))
+    doc.Content.Underline(x, double(baseline) + face.UnderlinePosition, extent, face.LineThickness);
 }

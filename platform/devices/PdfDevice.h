@@ -83,12 +83,14 @@ class PdfDevice : public PrintDevice {
     // Whether a byte's Residual is 0, and its glyph as a run's string writes it.
     std::array<bool, 256> Spaced{};
     GlyphCodes Codes;
+    // Whether the blank draws as a glyph of its own at its measured advance, so that words it
+    // separates can share one run.
+    bool BlankJoins = false;
   };
   struct Document;
   const Face& FaceFor(const FontSpec& font);
   static Face MakeFace(const std::string& name, int size, bool bold);
   void EndPage(bool last);
-  void WritePendingContent();
   void BeginPage();
   void CloseDocument() noexcept;
   [[noreturn]] void CannotWrite(const QString& reason) const;

@@ -61,6 +61,7 @@ void PdfPageText::Begin(double left, double top) {
   Text.Bytes.clear();
   Strokes.Bytes.clear();
   LineX = LineY = 0;
+  RunEnd = std::string::npos;
   // Device units at 600 dpi, y downwards; the text matrix turns the glyphs upright again.
   Text << "q 0.12 0 0 -0.12 " << left << ' ' << top << " cm\nBT 1 0 0 -1 0 0 Tm\n";
 }
@@ -92,23 +93,37 @@ void PdfPageText::Show(int64_t x, int64_t baseline, const GlyphCodes& codes,
   const int64_t dx = x - LineX, dy = LineY - baseline;
   LineX = x;
   LineY = baseline;
-  const auto write = [&](char* out) {
+  AppendRun(OperatorRoom + 4 * text.size(), [&](char* out) {
     out = AppendMove(out, dx, dy);
     for (const char c : text) out = codes.Append(out, uint8_t(c));
     return std::copy_n(")Tj\n", 4, out);
-  };
-  // A word's operator is put together on the stack and appended once: growing the string to
+  });
+}
+
+void PdfPageText::Continue(const GlyphCodes& codes, int blanks, std::string_view text) {
+  // Reopens the string the last run closed.
+  Text.Bytes.resize(Text.Bytes.size() - 4);
+  AppendRun(4 * (size_t(blanks) + text.size()) + 4, [&](char* out) {
+    for (int i = 0; i < blanks; ++i) out = codes.Append(out, uint8_t(' '));
+    for (const char c : text) out = codes.Append(out, uint8_t(c));
+    return std::copy_n(")Tj\n", 4, out);
+  });
+}
+
+template <typename Writer>
+void PdfPageText::AppendRun(size_t room, const Writer& write) {
+  // A word's bytes are put together on the stack and appended once: growing the string to
   // write in place would clear the room first. A long run is written in place.
-  const size_t room = OperatorRoom + 4 * text.size();
+  std::string& bytes = Text.Bytes;
   char word[512];
   if (room <= sizeof word) {
-    Text.Bytes.append(word, size_t(write(word) - word));
-    return;
+    bytes.append(word, size_t(write(word) - word));
+  } else {
+    const size_t at = bytes.size();
+    bytes.resize(at + room);
+    bytes.resize(size_t(write(bytes.data() + at) - bytes.data()));
   }
-  std::string& bytes = Text.Bytes;
-  const size_t at = bytes.size();
-  bytes.resize(at + room);
-  bytes.resize(size_t(write(bytes.data() + at) - bytes.data()));
+  RunEnd = bytes.size();
 }
 
 void PdfPageText::Underline(int64_t x, double top, int64_t width, double thickness) {
@@ -118,6 +133,7 @@ void PdfPageText::Underline(int64_t x, double top, int64_t width, double thickne
 std::string PdfPageText::End() {
   Text << "ET\n" << Strokes.Bytes << "Q\n";
   Strokes.Bytes.clear();
+  RunEnd = std::string::npos;
   std::string page = std::exchange(Text.Bytes, {});
   // The next page is likely as long: room for it at once rather than grown step by step.
   Text.Bytes.reserve(page.size());

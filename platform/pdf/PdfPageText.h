@@ -40,6 +40,11 @@ class PdfPageText {
   void SelectFont(int number, int em, double charSpacing);
   // One run of code-page bytes, its baseline starting at (x, baseline): the page's bulk.
   void Show(int64_t x, int64_t baseline, const GlyphCodes& codes, std::string_view bytes);
+  // Whether the run shown last is still the last thing in the stream, so Continue may add to it.
+  bool Continues() const { return RunEnd == Text.Bytes.size(); }
+  // More of the run shown last, after `blanks` copies of the blank byte: the viewer's pen goes on
+  // from where the run ended, with no move of its own.
+  void Continue(const GlyphCodes& codes, int blanks, std::string_view bytes);
   // One run as glyph ids, each followed by its shift, in thousandths of an em against the pen
   // (as TJ reads it); 0 is none, and so is a missing one.
   void Show(int64_t x, int64_t baseline, std::span<const uint16_t> glyphs,
@@ -49,7 +54,13 @@ class PdfPageText {
   std::string End();
 
  private:
+  // Appends what `write` puts at the pointer it is given, at most `room` bytes, and marks the
+  // end of a run there.
+  template <typename Writer>
+  void AppendRun(size_t room, const Writer& write);
+
   PdfText Text;
   PdfText Strokes;
-  int64_t LineX = 0, LineY = 0;  // origin of the text line matrix
+  int64_t LineX = 0, LineY = 0;       // origin of the text line matrix
+  size_t RunEnd = std::string::npos;  // where the last run's show operator ends
 };

@@ -10,7 +10,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/Cp1252.h"
@@ -159,6 +161,77 @@ ToolRun RunTool(const QString& program, const QStringList& args) {
   run.Out = QString::fromUtf8(tool.readAllStandardOutput());
   run.Err = QString::fromUtf8(tool.readAllStandardError());
   return run;
+}
+
+// Words a few blanks apart on one line share a run, the blanks drawn as glyphs; every other
+// word starts a run of its own. Either way each word lands where it was drawn.
+TEST(PdfDeviceOutput, WordsJoinedIntoARunLandWhereTheyWereDrawn) {
+  for (const char* tool : {"pdftotext", "qpdf"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      GTEST_SKIP() << tool << " is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("joined.pdf"));
+  PdfDevice device(file);
+  const FontSpec regular = Courier(10), bold = Courier(10, fsBold), large = Courier(12);
+  const int blank = device.Metrics(regular).Advance[' '];
+
+  // Each word starts Blanks blanks of its font and Extra units after the end of the one before.
+  struct Drawn {
+    FontSpec Font;
+    int Y, Blanks, Extra;
+    bool Joins;
+    const char* Bytes;
+  };
+  const std::vector<Drawn> drawn = {
+      {regular, 500, 0, 500, false, "start"},
+      {regular, 500, 1, 0, true, "one"},
+      {regular, 500, 4, 0, true, "four"},
+      {regular, 500, 5, 0, false, "five"},  // more blanks than a move's bytes
+      {regular, 500, 1, 0, true, "again"},
+      {bold, 500, 1, 0, false, "bold"},        // another face
+      {large, 500, 1, 0, false, "large"},      // another size
+      {large, 1500, 1, 0, false, "far"},       // another line
+      {large, 1500, -30, 0, false, "back"},    // whole blanks behind the run's end
+      {large, 1500, 2, 30, false, "between"},  // not a whole number of blanks
+      {large, 1500, 1, 0, true, "after"},
+  };
+  device.BeginDoc("Joined");
+  int x = 0, joins = 0;
+  std::vector<std::pair<int, int>> at;
+  for (const Drawn& d : drawn) {
+    const FontMetrics m = device.Metrics(d.Font);
+    x += d.Blanks * m.Advance[' '] + d.Extra;
+    at.emplace_back(x, d.Y);
+    device.TextOut(d.Font, m, x, d.Y, d.Bytes);
+    x += m.Advance['a'] * int(strlen(d.Bytes));
+    joins += d.Joins;
+  }
+  device.EndDoc();
+  ASSERT_EQ(blank, 50);
+
+  const std::vector<Word> words = ReadWords(file);
+  ASSERT_EQ(words.size(), drawn.size());
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    SCOPED_TRACE(drawn[i].Bytes);
+    const auto word = std::find_if(words.begin(), words.end(), [&](const Word& w) {
+      return w.Text == QString::fromLatin1(drawn[i].Bytes);
+    });
+    ASSERT_NE(word, words.end());
+    EXPECT_NEAR(word->X, at[i].first, 1.5);
+    EXPECT_NEAR(word->Y, at[i].second, 1.5);
+  }
+
+  // Each word that does not join moves the pen once.
+  const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+  const ToolRun expand = RunTool(QStringLiteral("qpdf"),
+                                 {QStringLiteral("--qdf"), QStringLiteral("--normalize-content=n"),
+                                  QStringLiteral("--object-streams=disable"), file, plain});
+  ASSERT_EQ(expand.Exit, 0) << expand.Err.toStdString();
+  QFile expanded(plain);
+  ASSERT_TRUE(expanded.open(QIODevice::ReadOnly));
+  const QByteArray content = expanded.readAll();
+  EXPECT_EQ(content.count(" Td("), qsizetype(drawn.size()) - joins);
 }
 
 // The bytes a PDF string must escape, the code page's own characters in text and title, and
@@ -500,6 +573,52 @@ TEST_F(PdfDeviceFiles, SameDrawingGivesTheSameBytes) {
       EXPECT_TRUE(bytes == previous);
     }
     previous = bytes;
+  }
+}
+
+// Pages whose content fills several of the second thread's batches: each comes out whole, in
+// its place, and the file is the same from one run to the next.
+TEST_F(PdfDeviceFiles, LongDocumentKeepsEveryPageInOrder) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  constexpr int Pages = 40;
+  QByteArray previous;
+  for (const QString& name : {QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}) {
+    const QString target = Dir.filePath(name);
+    PdfDevice device(target);
+    const FontSpec font = Courier(7);
+    const FontMetrics m = device.Metrics(font);
+    device.BeginDoc("Long");
+    for (int page = 1; page <= Pages; ++page) {
+      if (page > 1) device.NewPage();
+      const std::string first = "page" + std::to_string(page);
+      device.TextOut(font, m, 0, 0, first);
+      // About 30 KB of content a page, each word a run that starts with a move.
+      for (int line = 1; line <= 100; ++line)
+        for (int word = 0; word < 12; ++word)
+          device.TextOut(font, m, word * 7 * m.Advance['w'], line * m.Height, "words");
+    }
+    device.EndDoc();
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (!previous.isEmpty()) {
+      EXPECT_TRUE(bytes == previous);
+    }
+    previous = bytes;
+  }
+
+  const ToolRun text = RunTool(QStringLiteral("pdftotext"), {Dir.filePath("a.pdf"), "-"});
+  ASSERT_EQ(text.Exit, 0) << text.Err.toStdString();
+  QStringList pages = text.Out.split(QLatin1Char('\f'));
+  if (pages.last().trimmed().isEmpty()) pages.removeLast();
+  ASSERT_EQ(pages.size(), Pages);
+  for (int page = 1; page <= Pages; ++page) {
+    const QStringList words =
+        pages[page - 1].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    ASSERT_FALSE(words.isEmpty());
+    EXPECT_EQ(words.first(), QStringLiteral("page%1").arg(page));
+    EXPECT_EQ(words.size(), 1 + 100 * 12) << "page " << page;
   }
 }
 

@@ -40,7 +40,9 @@ class ProgressLine : public CustomPrinters::ProgressDisplay {
   void EnableMainWindow() override {}
 
  private:
-  void Show() const { Shown.Page(Text, Reading ? Reading->ReadFraction() : -1); }
+  void Show() const {
+    Shown.Page(Text, [this] { return Reading ? Reading->ReadFraction() : -1; });
+  }
   Progress& Shown;
   TTextFile* const& Reading;
   bool Visible = false;

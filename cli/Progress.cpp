@@ -31,22 +31,19 @@ Progress::Mode Progress::ForStandardError(bool quiet) {
   return ::isatty(STDERR_FILENO) ? Mode::InPlace : Mode::Lines;
 }
 
-void Progress::Page(const std::string& status, double fraction) {
+void Progress::Page(const std::string& status, const std::function<double()>& fraction) {
+  if (How == Mode::Quiet) return;
   const QString text = QString::fromLatin1(status);
-  switch (How) {
-    case Mode::Quiet:
-      return;
-    case Mode::Lines:
-      Message(NameInLines && !Report.isEmpty() ? Report + QStringLiteral(": ") + text : text);
-      return;
-    case Mode::InPlace:
-      break;
+  if (How == Mode::Lines) {
+    Message(NameInLines && !Report.isEmpty() ? Report + QStringLiteral(": ") + text : text);
+    return;
   }
   const auto now = std::chrono::steady_clock::now();
   if (LineInPlace && now - LastDrawn < Redraw) return;
   LastDrawn = now;
   QString line = Prefixed(Report, text);
-  if (fraction >= 0) line += QStringLiteral(" %1%").arg(int(fraction * 100));
+  if (const double done = fraction ? fraction() : -1; done >= 0)
+    line += QStringLiteral(" %1%").arg(int(done * 100));
   // Back to the line's start, the new text, the old one's tail erased.
   Write("\r" + line.toLocal8Bit() + "\033[K");
   LineInPlace = true;

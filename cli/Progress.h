@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <string>
 
 // What the renderer shows on standard error while it prints. On a terminal one line is redrawn
@@ -27,8 +28,8 @@ class Progress {
     NameInLines = nameInLines;
   }
   // The engine's status text for a new page, and how far through the file reading has come
-  // (negative: unknown).
-  void Page(const std::string& status, double fraction);
+  // (negative: unknown), asked only when the line shows it: finding out takes two system calls.
+  void Page(const std::string& status, const std::function<double()>& fraction);
   void Clear();
 
   // One line on standard error under the program's name; the line in place is cleared first.

@@ -25,7 +25,7 @@ trap 'rm -rf "$work"' EXIT
 reports=("$@")
 if [ ${#reports[@]} = 0 ]; then
   reports=("$here/examples/sample-report.txt" "$here"/fuzz/corpus/report/* \
-    "$here"/fuzz/corpus/report_decoder/* "$here"/tests/report/mail/*)
+    "$here"/fuzz/corpus/report_decoder/* "$here"/tests/reading/mail/*)
   if [ -x "$here/build/bench/zv-make-report" ]; then
     for bytes in 4000 24000 100000; do
       for kind in plain markup; do

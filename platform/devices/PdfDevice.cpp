@@ -425,10 +425,9 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
     doc.LastUsed = &found->second;
     doc.LastUsedFace = face.Font.get();
   }
-  Document::UsedFont& used = *doc.LastUsed;
-  used.Objects.Show(bytes);
+  PdfFont& used = doc.LastUsed->Objects;
   if (&face != doc.Current) {
-    doc.Content.SelectFont(used.Number, face.Em, face.CharSpacing);
+    doc.Content.SelectFont(doc.LastUsed->Number, face.Em, face.CharSpacing);
     doc.Current = &face;
   }
 
@@ -441,6 +440,7 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
     // Without branches: nearly every byte is as measured.
     asMeasured &= (metrics.Advance[b] == face.Metrics.Advance[b]) & face.Spaced[b];
     extent += metrics.Advance[b];
+    used.Show(b);
   }
   const int64_t baseline = int64_t(y) + metrics.Ascent;
   if (asMeasured) {
@@ -451,7 +451,7 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
     if (face.BlankJoins && baseline == doc.RunBaseline && gap >= 0 &&
         gap <= MaxJoinedBlanks * blank && gap % blank == 0 && doc.Content.Continues()) {
       const int blanks = int(gap / blank);
-      if (blanks > 0) used.Objects.Show(" ");
+      if (blanks > 0) used.Show(uint8_t(' '));
       doc.Content.Continue(face.Codes, blanks, bytes);
     } else {
       doc.Content.Show(x, baseline, face.Codes, bytes);

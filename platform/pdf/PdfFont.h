@@ -21,8 +21,9 @@ class PdfFont {
 
   // The code-page bytes the document shows in this font.
   void Show(std::string_view bytes) {
-    for (const char c : bytes) Used[uint8_t(c)] = true;
+    for (const char c : bytes) Show(uint8_t(c));
   }
+  void Show(uint8_t byte) { Used[byte] = true; }
   // The Type0 font as object `id`, then its parts; the program is subset and compressed here,
   // once for the document.
   void Write(PdfWriter& out, int id, PdfDeflater& deflater) const;

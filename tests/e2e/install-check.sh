@@ -16,6 +16,8 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # GNUInstallDirs gives relative folders under the prefix; an absolute one stands for itself.
 under() { case $1 in /*) echo "$dest$1" ;; *) echo "$dest$prefix/$1" ;; esac; }
 
+# The installed programs are linked again for their install run path first.
+cmake --build "$build" --target preinstall >/dev/null
 DESTDIR=$dest cmake --install "$build" >/dev/null
 
 bin=$(under "$bindir")
@@ -35,6 +37,14 @@ for exe in zazovuvivi zazovuvivi-render; do
   else
     fail "$bin/$exe is not an installed executable"
   fi
+done
+# Built, they name the build tree's module folder and nothing else: an empty entry would have the
+# loader look for every library in the folder they were started in.
+for built in "$build/app/zazovuvivi" "$build/cli/zazovuvivi-render"; do
+  runpath=$(readelf -d "$built" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p')
+  case ":$runpath:" in
+    *::*) fail "$built's run path '$runpath' has an empty entry, the current folder" ;;
+  esac
 done
 
 desktop=$share/applications/zazovuvivi.desktop

@@ -16,8 +16,6 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # GNUInstallDirs gives relative folders under the prefix; an absolute one stands for itself.
 under() { case $1 in /*) echo "$dest$1" ;; *) echo "$dest$prefix/$1" ;; esac; }
 
-# The installed programs are linked again for their install run path first.
-cmake --build "$build" --target preinstall >/dev/null
 DESTDIR=$dest cmake --install "$build" >/dev/null
 
 bin=$(under "$bindir")

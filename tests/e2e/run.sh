@@ -217,8 +217,6 @@ case_renderer_to_queue() {
 # carries the icon; the icon the entry names is in the theme.
 case_installed_from_menu() {
   local dest=$SCRATCH/install prefix bindir datadir desktop command icon
-  # The installed programs are linked again for their install run path first.
-  cmake --build "$BUILD" --target preinstall >/dev/null || die "the build for installing failed"
   DESTDIR=$dest cmake --install "$BUILD" >/dev/null || die "cmake --install failed"
   cache() { sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt"; }
   prefix=$(cache CMAKE_INSTALL_PREFIX) bindir=$(cache CMAKE_INSTALL_BINDIR)

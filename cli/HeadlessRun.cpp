@@ -3,14 +3,15 @@
 #include "cli/HeadlessRun.h"
 
 #include <cstdio>
-#include <ext/stdio_sync_filebuf.h>
 #include <ostream>
 
 #include "cli/Progress.h"
+#include "cli/RenderJob.h"
 #include "engine/CustomPrinters.h"
 #include "engine/PrintSession.h"
 #include "engine/StopSignals.h"
 #include "platform/Errors.h"
+#include "platform/Printable.h"
 #include "platform/devices/MeasuringDevice.h"
 #include "platform/devices/PdfDevice.h"
 #include "platform/devices/QueueDevice.h"
@@ -51,7 +52,7 @@ class ProgressLine : public CustomPrinters::ProgressDisplay {
 
 // A line on standard error as it stands: findings are read by editors, not by people only.
 void WriteError(const QString& text) {
-  const QByteArray bytes = (text + QLatin1Char('\n')).toLocal8Bit();
+  const QByteArray bytes = (EscapeControls(text) + QLatin1Char('\n')).toLocal8Bit();
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
@@ -62,23 +63,15 @@ HeadlessRun::HeadlessRun(Options options, Progress& progress)
 
 HeadlessRun::~HeadlessRun() = default;
 
-void HeadlessRun::Complain(const QString& text) { Progress::Message(text); }
-
-std::ostream& HeadlessRun::Out() {
-  static __gnu_cxx::stdio_sync_filebuf<char> buffer(stdout);
-  static std::ostream out(&buffer);
-  return out;
-}
-
-QString HeadlessRun::DisplayName(const QString& report) {
-  return report == QLatin1String("-") ? QStringLiteral("(standard input)") : report;
+QString HeadlessRun::NameInMessages(const QString& fileName) const {
+  return RenderJob::DisplayName(fileName);
 }
 
 void HeadlessRun::ComplainAbout(const QString& text, bool aboutTheReport) const {
   if (!Opts.Name.isEmpty() && (aboutTheReport || Opts.NameEveryMessage))
-    Complain(Opts.Name + QStringLiteral(": ") + text);
+    RenderJob::Complain(Opts.Name + QStringLiteral(": ") + text);
   else
-    Complain(text);
+    RenderJob::Complain(text);
 }
 
 int HeadlessRun::Execute() {
@@ -111,7 +104,8 @@ std::unique_ptr<PrintDevice> HeadlessRun::ChoosePrinter() {
       return std::make_unique<QueueDevice>(Opts.Destination, paper);
     case Target::Trace:
       // The trace measures exactly as the PDF would.
-      return std::make_unique<RecorderDevice>(Out(), std::make_unique<PdfDevice>(QString(), paper));
+      return std::make_unique<RecorderDevice>(RenderJob::Out(),
+                                              std::make_unique<PdfDevice>(QString(), paper));
     case Target::Check:
       break;
     case Target::Pdf:
@@ -123,10 +117,16 @@ std::unique_ptr<PrintDevice> HeadlessRun::ChoosePrinter() {
   return measuring;
 }
 
+int HeadlessRun::EndWith(const RunResult& result) {
+  if (Opts.Output != Target::Check) return StatusOf(result);
+  TMarkupCheck check;
+  return CheckStatus(result, check);
+}
+
 int HeadlessRun::StatusOf(const RunResult& result) {
   switch (result.End) {
     case RunEnd::Printed:
-      if (Opts.Output == Target::Trace && !Out().flush()) {
+      if (Opts.Output == Target::Trace && !RenderJob::Out().flush()) {
         ComplainAbout(QStringLiteral("Cannot write the trace to standard output"), false);
         return OutputFailed;
       }
@@ -144,7 +144,7 @@ int HeadlessRun::StatusOf(const RunResult& result) {
     case RunEnd::CancelledDuringJob:
       // Only a signal cancels here, and the program ends by it; a reader of the trace keeps
       // what was written before.
-      if (Opts.Output == Target::Trace) Out().flush();
+      if (Opts.Output == Target::Trace) RenderJob::Out().flush();
       return OutputFailed;
     case RunEnd::OutputFailed:
       break;
@@ -176,7 +176,7 @@ int HeadlessRun::CheckStatus(const RunResult& result, TMarkupCheck& check) {
       ComplainAbout(ErrorBoxText(result.Message), true);
       return OutputFailed;
   }
-  const QString name = Opts.Name.isEmpty() ? DisplayName(Opts.Report) : Opts.Name;
+  const QString name = Opts.Name.isEmpty() ? RenderJob::DisplayName(Opts.Report) : Opts.Name;
   for (const MarkupFinding& finding : check.Findings()) WriteError(finding.Format(name));
   // A mailbox's summary names the message, as its findings do.
   const QString message =
@@ -221,21 +221,4 @@ TReportProcessor::MessageChoice HeadlessRun::ChooseFrom(ReportSource& source) {
   if (!messages[size_t(number - 1)].HoldsReport)
     return {0, QStringLiteral("Message %1 holds no game report.").arg(number)};
   return {number, {}};
-}
-
-std::shared_ptr<ReportSource> HeadlessRun::OpenSource(const Options& options) {
-  try {
-    std::unique_ptr<TTextFile> file = options.Report == QLatin1String("-")
-                                          ? TTextFile::OpenStandardInput()
-                                          : std::make_unique<TTextFile>(options.Report);
-    auto source = std::make_shared<ReportSource>(std::move(file), options.Encoding);
-    source->Messages();
-    return source;
-  } catch (const std::exception& error) {
-    // A check's run opens it again and tells the refusal as a finding.
-    if (options.Output == Target::Check) return nullptr;
-    const QString text = ErrorBoxText(QString::fromUtf8(error.what()));
-    Complain(options.Name.isEmpty() ? text : options.Name + QStringLiteral(": ") + text);
-    return nullptr;
-  }
 }

@@ -60,18 +60,11 @@ class HeadlessRun : public TReportProcessor {
   // One whole run; the exit status of the program.
   int Execute();
 
+  // How a run that never began ends, told as Execute tells it: the report could not be opened.
+  int EndWith(const RunResult& result);
+  bool ReadsStandardInput() const { return Opts.Report == QLatin1String("-"); }
+
   static constexpr const char* ProgramName = "zazovuvivi-render";
-  // One line on standard error, under the program's name.
-  static void Complain(const QString& text);
-  // Standard output as a stream, made at its first use: a run that writes only a PDF then never
-  // sets up the standard streams and their locale, a few hundred KB of resident library pages.
-  // It writes through stdio, in order with everything else written there.
-  static std::ostream& Out();
-  // How messages name a report given on the command line.
-  static QString DisplayName(const QString& report);
-  // The report named on the command line, opened for reading its messages; null, with the reason
-  // told, when it cannot be read.
-  static std::shared_ptr<ReportSource> OpenSource(const Options& options);
 
  protected:
   QString ReportFileName() const override { return Opts.Report; }
@@ -82,7 +75,7 @@ class HeadlessRun : public TReportProcessor {
   ReportEncoding ReportFileEncoding() const override { return Opts.Encoding; }
   std::shared_ptr<ReportSource> OpenReport(const QString& fileName) override;
   MessageChoice ChooseMessage(ReportSource& source) override;
-  QString NameInMessages(const QString& fileName) const override { return DisplayName(fileName); }
+  QString NameInMessages(const QString& fileName) const override;
 
  private:
   void ComplainAbout(const QString& text, bool aboutTheReport) const;

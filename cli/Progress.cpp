@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "platform/Printable.h"
+
 namespace {
 
 constexpr const char* ProgramName = "zazovuvivi-render";
@@ -20,8 +22,9 @@ void Write(const QByteArray& bytes) {
 }
 
 QString Prefixed(const QString& report, const QString& text) {
+  // Names and texts come from the reports: nothing in them may steer the terminal.
   return QLatin1String(ProgramName) + QStringLiteral(": ") +
-         (report.isEmpty() ? QString() : report + QStringLiteral(": ")) + text;
+         EscapeControls(report.isEmpty() ? text : report + QStringLiteral(": ") + text);
 }
 
 }  // namespace

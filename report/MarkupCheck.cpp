@@ -7,6 +7,7 @@
 
 #include "engine/CustomPrinters.h"
 #include "platform/Cp1252.h"
+#include "platform/Printable.h"
 
 namespace {
 
@@ -21,16 +22,7 @@ bool Within(const char* at, std::string_view text) {
 
 // Report text as it reads; control characters would move the cursor or ring the bell of the
 // terminal showing it.
-QString Letters(std::string_view bytes) {
-  QString text;
-  for (const QChar ch : Cp1252ToQString(bytes)) {
-    if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
-      text += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
-    else
-      text += ch;
-  }
-  return text;
-}
+QString Letters(std::string_view bytes) { return EscapeControls(Cp1252ToQString(bytes)); }
 
 }  // namespace
 

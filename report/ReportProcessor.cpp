@@ -101,6 +101,14 @@ TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& sessio
     FinishPrinting();
     file->Close();
     return RunResult{};
+  } catch (...) {
+    return FailedRun();
+  }
+}
+
+TReportProcessor::RunResult TReportProcessor::FailedRun() noexcept {
+  try {
+    throw;
   } catch (const EAbort&) {
     return RunResult{RunEnd::CancelledDuringJob, QString()};
   } catch (const EInOutError& error) {

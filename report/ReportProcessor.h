@@ -53,6 +53,8 @@ class TReportProcessor {
   void SetObserver(TReportObserver* observer) { Observer = observer; }
   // The same run for a report the caller names rather than the edit box: the preview's.
   RunResult ProcessReport(PrintSession& session, const QString& fileName);
+  // How a run ends on the exception being handled; called only inside a catch.
+  static RunResult FailedRun() noexcept;
 
  protected:
   // The text of InputFilename, untrimmed.

@@ -94,6 +94,7 @@ class PrintDevice {
   bool CancelRequested() const noexcept {
     return CancelFlag && CancelFlag->load(std::memory_order_relaxed);
   }
+  const std::atomic<bool>* WatchedCancel() const noexcept { return CancelFlag; }
 
  private:
   const std::atomic<bool>* CancelFlag = nullptr;

@@ -73,6 +73,30 @@ bool InProc(int folder) {
   return ::fstatfs(folder, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
+// A folder that someone other than the running user and root can change: its owner, or anyone
+// its group or other bits let write.
+bool OthersMayChange(const struct stat& folder) {
+  const uid_t me = ::geteuid();
+  return (folder.st_uid != me && folder.st_uid != 0) || (folder.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+// What another user left at a step of the way in a folder he can change is refused: it may be
+// bait.
+bool Planted(int folder, const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return false;
+  struct stat in {};
+  return ::fstat(folder, &in) != 0 || OthersMayChange(in);
+}
+
+// The hidden name a replacement is written under until it takes the target's: within the
+// system's limit on a name, however long the target's.
+std::string HiddenName(const std::string& target) {
+  constexpr size_t NameMax = 255;
+  const std::string tag =
+      '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36).toStdString();
+  return '.' + target.substr(0, NameMax - 1 - tag.size()) + tag;
+}
+
 std::deque<std::string> Components(const std::string& path) {
   std::deque<std::string> parts;
   size_t start = 0;
@@ -125,9 +149,7 @@ Resolved Resolve(const QString& name) {
       return out;
     }
     if (S_ISLNK(st.st_mode)) {
-      struct stat in {};
-      if (::fstat(folder.Get(), &in) != 0) return fail(errno);
-      if ((in.st_mode & S_ISVTX) && (in.st_mode & S_IWOTH) && st.st_uid != ::geteuid())
+      if (Planted(folder.Get(), st))
         Refuse(QStringLiteral("%1 is a link that another user made in a shared folder, so it is "
                               "not followed. Give the PDF another name.")
                    .arg(Shown(here)));
@@ -173,6 +195,10 @@ Resolved Resolve(const QString& name) {
     }
     out.Exists = true;
     out.Stat = st;
+    if ((S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) && Planted(folder.Get(), st))
+      Refuse(QStringLiteral("%1 belongs to another user, in a folder that others can change, so "
+                            "it is not written to. Give the PDF another name.")
+                 .arg(Shown(here)));
     if (S_ISREG(st.st_mode)) {
       out.Kind = Resolved::Replace;
       out.Folder = std::move(folder);
@@ -234,6 +260,8 @@ void OutputFile::Check(const QString& name, const std::vector<KeptFile>& keep) {
   if (where.Exists) RefuseKept(name, where.Stat, keep);
 }
 
+bool OutputFile::Retry() const { return !Cancel || !Cancel->load(std::memory_order_relaxed); }
+
 bool OutputFile::Fail(int error) {
   if (!Errno) {
     Errno = error;
@@ -260,7 +288,7 @@ bool OutputFile::Begin() {
     int fd;
     do {
       fd = ::open(self.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | append);
-    } while (fd < 0 && errno == EINTR);
+    } while (fd < 0 && errno == EINTR && Retry());
     if (fd < 0) return Fail(errno);
     Fd = fd;
     return open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -273,8 +301,7 @@ bool OutputFile::Begin() {
   if (Fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
   if (Fd < 0) {
     for (int attempt = 0; attempt < 16 && Fd < 0; ++attempt) {
-      NamedTemp = '.' + TargetName + '.' +
-                  QByteArray::number(QRandomGenerator::global()->generate64(), 36).toStdString();
+      NamedTemp = HiddenName(TargetName);
       Fd = ::openat(Folder, NamedTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     0666);
       if (Fd < 0 && errno != EEXIST) {
@@ -287,8 +314,11 @@ bool OutputFile::Begin() {
       return Fail(EEXIST);
     }
   }
-  // A file replaced keeps its permissions.
-  if (where.Exists && ::fchmod(Fd, where.Stat.st_mode & 07777) != 0) return Fail(errno);
+  // A file of the user's own keeps its permissions, less those that would lend them to others;
+  // anyone else's are not the user's to copy.
+  if (where.Exists && where.Stat.st_uid == ::geteuid() &&
+      ::fchmod(Fd, where.Stat.st_mode & 0777) != 0)
+    return Fail(errno);
   Replacing = true;
   NewFile = !where.Exists;
   return open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -298,8 +328,13 @@ qint64 OutputFile::writeData(const char* data, qint64 size) {
   if (Errno) return -1;
   qint64 done = 0;
   while (done < size) {
+    // A write cut short by a signal returns what it wrote; the next one would block again.
+    if (done > 0 && !Retry()) {
+      Fail(EINTR);
+      return -1;
+    }
     const ssize_t put = ::write(Fd, data + done, size_t(size - done));
-    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno == EINTR && Retry()) continue;
     if (put < 0) {
       Fail(errno);
       return -1;
@@ -327,9 +362,7 @@ bool OutputFile::Commit() {
     // The unnamed file gets a name of its own first: rename() is what replaces atomically.
     const std::string self = "/proc/self/fd/" + std::to_string(Fd);
     for (int attempt = 0; attempt < 16 && linked.empty(); ++attempt) {
-      const std::string name =
-          '.' + TargetName + '.' +
-          QByteArray::number(QRandomGenerator::global()->generate64(), 36).toStdString();
+      const std::string name = HiddenName(TargetName);
       if (::linkat(AT_FDCWD, self.c_str(), Folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
         linked = name;
       else if (errno != EEXIST)

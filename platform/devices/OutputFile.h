@@ -6,6 +6,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,9 +27,14 @@ struct KeptFile {
 // - anything else that can be written (a named pipe, a terminal, /dev/null, standard output) is
 //   written in place, as it comes;
 // - a socket or a block device is refused.
-// Every symbolic link on the way is looked at before it is followed: one that stands in a folder
-// both sticky and world-writable is followed only when the running user owns it, whatever the
-// kernel's own guard is set to, since another user may have planted it there.
+// Another user may have planted what stands in a folder he can change, whatever the kernel's own
+// guards are set to: a symbolic link at any step of the way, or a named pipe or regular file at
+// the name, owned by someone other than the running user, is refused when its folder is owned by,
+// or writable by, a user other than the running user and root. A replacement keeps the old file's
+// permissions only when the running user owns it, and never its set-user-ID, set-group-ID and
+// sticky bits; otherwise it gets 0666 less the umask. A cancel seen while opening or writing (a
+// signal interrupts the blocked call) ends the output as a failure at once, so a pipe with no
+// reader, or a reader that stopped, cannot hold the run.
 class OutputFile : public QIODevice {
  public:
   // "-" is standard output.
@@ -41,6 +47,9 @@ class OutputFile : public QIODevice {
   // of keep. A name whose folder does not exist yet passes. Opens nothing, so a pipe is not
   // waited on.
   static void Check(const QString& name, const std::vector<KeptFile>& keep);
+
+  // The job's cancel flag, looked at whenever a blocked open or write is interrupted.
+  void WatchCancel(const std::atomic<bool>* flag) { Cancel = flag; }
 
   // Opens for writing; raises EOutputRefused, false on any other failure.
   bool Begin();
@@ -61,9 +70,12 @@ class OutputFile : public QIODevice {
 
  private:
   bool Fail(int error);
+  // An interrupted call goes on unless the job was cancelled meanwhile.
+  bool Retry() const;
   void CloseAll() noexcept;
 
   QString Name;
+  const std::atomic<bool>* Cancel = nullptr;
   int Errno = 0;
   int Fd = -1;
   int Folder = -1;         // the folder a replacement goes into

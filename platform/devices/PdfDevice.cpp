@@ -11,6 +11,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include <signal.h>
 #include <utility>
 #include <vector>
 
@@ -82,11 +84,17 @@ class ContentDeflater {
     Filling.push_back({id, std::move(bytes)});
     if (FillingBytes < BatchBytes) return;
     if (!NoThread && !Worker.joinable()) {
+      // Signals are the calling thread's to take: a write it is blocked in must be the call
+      // they interrupt. The worker is born with them blocked.
+      sigset_t all, before;
+      sigfillset(&all);
+      ::pthread_sigmask(SIG_BLOCK, &all, &before);
       try {
         Worker = std::thread([this] { Run(); });
       } catch (const std::system_error&) {
         NoThread = true;
       }
+      ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
     if (NoThread) {
       DeflateInPlace(Filling);
@@ -235,6 +243,8 @@ void PdfDevice::SaveDocument(const QString& fileName, const QByteArray& pdf,
 }
 
 void PdfDevice::CannotWrite(const QString& reason) const {
+  // A signal cut a blocked write short: the job is dropped, not failed.
+  if (CancelRequested()) throw EAbort();
   CannotWrite(Target, Doc ? Doc->File.get() : nullptr, reason);
 }
 
@@ -243,6 +253,10 @@ void PdfDevice::CannotWrite(const QString& target, const OutputFile* file, const
   const QString where = file ? file->ShownName() : target;
   if (error == ENOSPC || error == EDQUOT)
     throw EPrinter(QStringLiteral("No space left on the disk for %1.").arg(where).toStdString());
+  if (error == EFBIG)
+    throw EPrinter(QStringLiteral("The file %1 would be larger than this shell's file size limit.")
+                       .arg(where)
+                       .toStdString());
   const QString to = target == QLatin1String("-") ? QStringLiteral("to ") + where : where;
   throw EPrinter(("Cannot write the PDF file " + to +
                   (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason))
@@ -257,6 +271,7 @@ QString PdfDevice::FullTitle(const std::string& title) const {
 void PdfDevice::BeginDoc(const std::string& title) {
   if (Doc) throw EPrinter("A document is already being printed");
   Doc = std::make_unique<Document>(Target);
+  Doc->File->WatchCancel(WatchedCancel());
   try {
     if (!Doc->File->Begin()) CannotWrite(Doc->File->errorString());
   } catch (...) {

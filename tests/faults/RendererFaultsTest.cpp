@@ -60,18 +60,21 @@ void ExpectOutputFailure(const Result& result) {
 }
 
 TEST(RendererFaults, FileSizeLimitLeavesNoPartialPdf) {
-  // Past the limit every write fails with EFBIG, as on a full disk; ignoring SIGXFSZ keeps the
-  // signal from killing the renderer first.
+  // Past the shell's limit a write fails with EFBIG, told as a full disk is, and SIGXFSZ, left at
+  // its default here as a shell leaves it, does not kill the renderer first.
   QTemporaryDir reports;
   QTemporaryDir out;
-  const Result result = Render({QStringLiteral("-q"), QStringLiteral("-o"), out.filePath("out.pdf"),
-                                BigReport(reports.path())},
-                               [] {
-                                 ::signal(SIGXFSZ, SIG_IGN);
-                                 const rlimit limit{16 * 1024, 16 * 1024};
-                                 ::setrlimit(RLIMIT_FSIZE, &limit);
-                               });
-  ExpectOutputFailure(result);
+  const QString pdf = out.filePath("out.pdf");
+  const Result result =
+      Render({QStringLiteral("-q"), QStringLiteral("-o"), pdf, BigReport(reports.path())}, [] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{16 * 1024, 16 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      });
+  EXPECT_EQ(result.Status, QProcess::NormalExit);
+  EXPECT_EQ(result.ExitCode, 3);
+  EXPECT_EQ(result.Err, "zazovuvivi-render: The file " + pdf.toUtf8() +
+                            " would be larger than this shell's file size limit.\n");
   ExpectNoPdfLeft(out.path());
 }
 

@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
   form1.StopJobsBySignals();
   // A report named on the command line wins over the one remembered from last time.
   if (!command.File.isEmpty()) form1.SetReportFile(command.File);
-  TPrintingStatusForm printingStatusForm(&form1);
+  // Closing the status window or Escape in it cancels the main window's job, whose pages it counts.
+  TPrintingStatusForm printingStatusForm(&form1, [&form1] { return form1.CancelJob(); });
+  form1.ShowProgressIn(&printingStatusForm);
   TForm2 form2;
   TForm3 form3;
 

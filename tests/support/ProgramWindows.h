@@ -45,7 +45,9 @@ class ProgramWindowsTest : public ::testing::Test {
   void OpenWindows() {
     Main = std::make_unique<TForm1>();
     Main->PrintersSetUp = [] { return true; };
-    Status = std::make_unique<TPrintingStatusForm>(Main.get());
+    Status =
+        std::make_unique<TPrintingStatusForm>(Main.get(), [this] { return Main->CancelJob(); });
+    Main->ShowProgressIn(Status.get());
     Form2Window = std::make_unique<TForm2>();
     Form3Window = std::make_unique<TForm3>();
   }

@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
   // Closing the status window or Escape in it cancels the main window's job, whose pages it counts.
   TPrintingStatusForm printingStatusForm(&form1, [&form1] { return form1.CancelJob(); });
   form1.ShowProgressIn(&printingStatusForm);
-  TForm2 form2;
-  TForm3 form3;
+  TForm2 form2(&form1);
+  TForm3 form3(&form1);
 
   Application()->Run(&form1);
   return 0;

@@ -48,8 +48,8 @@ class ProgramWindowsTest : public ::testing::Test {
     Status =
         std::make_unique<TPrintingStatusForm>(Main.get(), [this] { return Main->CancelJob(); });
     Main->ShowProgressIn(Status.get());
-    Form2Window = std::make_unique<TForm2>();
-    Form3Window = std::make_unique<TForm3>();
+    Form2Window = std::make_unique<TForm2>(Main.get());
+    Form3Window = std::make_unique<TForm3>(Main.get());
   }
   // The settings file in the test's folder: put in place before OpenWindows, read after a close.
   void Put(const QByteArray& bytes) {

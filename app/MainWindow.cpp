@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include "app/CommandLine.h"
+#include "app/windows/Buttons.h"
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/FramePlacement.h"
 #include "app/windows/MessageChooser.h"
@@ -39,13 +40,10 @@ const QString NoPrintersMessage = QStringLiteral(
     "choose \"Print to File (PDF)\" in the print window.");
 const QString SettingsSection = QStringLiteral("PRINTING_INFORMATION");
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& geometry) {
-  auto* button = new QPushButton(caption, parent);
+// The main window is laid out by hand; its buttons keep the names of the layout.
+QPushButton* PlaceButton(QPushButton* button, const char* name, const QRect& geometry) {
   button->setObjectName(name);
   button->setGeometry(geometry);
-  // Enter presses the focused button; no button is the default one.
-  button->setAutoDefault(true);
   return button;
 }
 
@@ -59,7 +57,7 @@ TForm1::TForm1(QWidget* parent)
   setObjectName("Form1");
   setWindowTitle("Print Game Turn");
   // What a task bar shows for the program is its title, not the window's caption.
-  setWindowIconText("Vuzavuro Diri Dovuv");
+  setWindowIconText(Application()->Title);
   setFixedSize(433, 105);
   setFont(QFont("MS Sans Serif", 8));
   setBackgroundRole(QPalette::Button);
@@ -74,9 +72,12 @@ TForm1::TForm1(QWidget* parent)
   MDateTime1->SetSec(39);
   MDateTime1->SetMSec(687);
 
-  Button1 = MakeButton(this, "Button1", "Simple Instructions", QRect(288, 40, 139, 25));
-  Button2 = MakeButton(this, "Button2", "Detailed Instructions", QRect(286, 72, 139, 25));
-  BitBtn1 = MakeButton(this, "BitBtn1", "Process", QRect(8, 40, 127, 57));
+  Button1 = PlaceButton(MakeButton(this, "Simple Instructions", "Opens the simple help"), "Button1",
+                        QRect(288, 40, 139, 25));
+  Button2 = PlaceButton(MakeButton(this, "Detailed Instructions", "Opens the detailed help"),
+                        "Button2", QRect(286, 72, 139, 25));
+  BitBtn1 = PlaceButton(MakeButton(this, "Process", "Prints the report"), "BitBtn1",
+                        QRect(8, 40, 127, 57));
   QFont processFont("MS Sans Serif", 10);
   processFont.setBold(true);
   BitBtn1->setFont(processFont);
@@ -92,9 +93,13 @@ TForm1::TForm1(QWidget* parent)
   // its address typed into the text.
   InputFilename->setAcceptDrops(false);
   setAcceptDrops(true);
-  Button3 = MakeButton(this, "Button3", "...", QRect(408, 8, 21, 21));
+  Button3 = PlaceButton(MakeButton(this, "...", "Chooses the report file"), "Button3",
+                        QRect(408, 8, 21, 21));
+  Button3->setAccessibleName(QStringLiteral("Browse"));
   // In the free space between Process and the help buttons; the one caption with an access key.
-  PreviewButton = MakeButton(this, "PreviewButton", "Pre&view", QRect(143, 56, 135, 25));
+  PreviewButton =
+      PlaceButton(MakeButton(this, "Pre&view", "Shows the report's pages before printing (Alt+V)"),
+                  "PreviewButton", QRect(143, 56, 135, 25));
 
   setTabOrder(Button1, Button2);
   setTabOrder(Button2, BitBtn1);
@@ -196,18 +201,20 @@ void TForm1::Button3Click() {
   if (GetInputFilename.Execute(this)) InputFilename->setText(GetInputFilename.FileName);
 }
 
+TPreviewForm* TForm1::PreviewWindow() const { return Preview; }
+
 void TForm1::PreviewClick() {
-  if (!PreviewForm) {
+  if (!Preview) {
     // Owned by the main window so it goes with it, yet a window of its own.
-    auto* preview = new TPreviewForm(this);
-    preview->PrintReport = [this](const QString& fileName, int message) {
+    Preview = new TPreviewForm(this);
+    Preview->OnPrint = [this](const QString& fileName, int message) {
       PrintReport(fileName, message);
     };
     // A mailbox's report is chosen as Process chooses it.
-    preview->ChooseMessage = [this](ReportSource& source) { return ChooseMessage(source); };
+    Preview->ChooseMailboxMessage = [this](ReportSource& source) { return ChooseMessage(source); };
   }
   const QString fileName = ReportFileName();
-  ShowRunEnd(PreviewForm->ShowReport(fileName, DefaultPrinterPaper()), fileName);
+  ShowRunEnd(Preview->ShowReport(fileName, DefaultPrinterPaper()), fileName);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -279,7 +286,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   Application()->Guard([this] { FormClose(); });
   event->accept();
   for (QWidget* other : {static_cast<QWidget*>(PrintingStatusForm), static_cast<QWidget*>(Form2),
-                         static_cast<QWidget*>(Form3), static_cast<QWidget*>(PreviewForm)})
+                         static_cast<QWidget*>(Form3), static_cast<QWidget*>(Preview)})
     if (other) other->hide();
   QWidget::closeEvent(event);
 }
@@ -287,21 +294,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 QString TForm1::ReportFileName() const { return ReportPathAsMeant(InputFilename->text()); }
 
 void TForm1::Describe() {
-  // What a screen reader announces for each control.
-  const auto describe = [](QWidget* w, const QString& name, const QString& description) {
-    w->setAccessibleName(name);
-    w->setAccessibleDescription(description);
-  };
+  // What a screen reader announces; the buttons were described as they were made.
   setAccessibleName(windowTitle());
-  describe(InputFilename, QStringLiteral("Report file"),
-           QStringLiteral("The path of the game report to print"));
-  describe(Button3, QStringLiteral("Browse"), QStringLiteral("Chooses the report file"));
-  describe(BitBtn1, QStringLiteral("Process"), QStringLiteral("Prints the report"));
-  describe(PreviewButton, QStringLiteral("Preview"),
-           QStringLiteral("Shows the report's pages before printing (Alt+V)"));
-  describe(Button1, QStringLiteral("Simple Instructions"), QStringLiteral("Opens the simple help"));
-  describe(Button2, QStringLiteral("Detailed Instructions"),
-           QStringLiteral("Opens the detailed help"));
+  InputFilename->setAccessibleName(QStringLiteral("Report file"));
+  InputFilename->setAccessibleDescription(QStringLiteral("The path of the game report to print"));
 }
 
 std::unique_ptr<PrintDevice> TForm1::ChoosePrinter() {

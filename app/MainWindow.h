@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
@@ -18,6 +19,8 @@
 #include "engine/StopSignals.h"
 #include "platform/shell/Dialogs.h"
 #include "report/ReportProcessor.h"
+
+class TPreviewForm;
 
 class TForm1 : public QWidget, public TReportProcessor {
   Q_OBJECT
@@ -61,6 +64,10 @@ class TForm1 : public QWidget, public TReportProcessor {
   bool CancelJob() { return Session.Cancel(); }
   // SIGINT, SIGTERM and SIGHUP cancel a job under way and then end the program.
   void StopJobsBySignals() { Signals.emplace(Session); }
+  // Where print jobs name the page being printed; the status window is made after this one.
+  void ShowProgressIn(TPrintingStatusForm* window) { Progress.ShowIn(window); }
+  // Made at the first Preview; none before.
+  TPreviewForm* PreviewWindow() const;
 
   // A report named on the command line or dropped on the window replaces the path.
   void SetReportFile(const QString& path) { InputFilename->setText(path); }
@@ -92,6 +99,7 @@ class TForm1 : public QWidget, public TReportProcessor {
   bool FocusPlaced = false;
   // Print jobs show their progress in the status window and on this one.
   PrintingProgress Progress{this};
+  QPointer<TPreviewForm> Preview;
   PrintSession Session{PrintSession::Hooks{&Progress, std::nullopt, std::nullopt}};
   std::optional<StopSignals> Signals;
   // The message a run prints without asking, while Print... of the preview runs; 0: none.

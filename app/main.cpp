@@ -34,9 +34,11 @@ int main(int argc, char** argv) {
   form1.StopJobsBySignals();
   // A report named on the command line wins over the one remembered from last time.
   if (!command.File.isEmpty()) form1.SetReportFile(command.File);
-  TPrintingStatusForm printingStatusForm(&form1);
-  TForm2 form2;
-  TForm3 form3;
+  // Closing the status window or Escape in it cancels the main window's job, whose pages it counts.
+  TPrintingStatusForm printingStatusForm(&form1, [&form1] { return form1.CancelJob(); });
+  form1.ShowProgressIn(&printingStatusForm);
+  TForm2 form2(&form1);
+  TForm3 form3(&form1);
 
   Application()->Run(&form1);
   return 0;

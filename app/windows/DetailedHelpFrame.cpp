@@ -6,8 +6,8 @@
 
 #include "platform/shell/RichEdit.h"
 
-TForm3::TForm3(QWidget* parent)
-    : THelpWindow(QStringLiteral("Detailed Help"), TabOrder::BoxFirst, parent), RichEdit1(Box) {
+TForm3::TForm3(QWidget* mainWindow)
+    : THelpWindow(QStringLiteral("Detailed Help"), TabOrder::BoxFirst, mainWindow), RichEdit1(Box) {
   Form3 = this;
   QFont boxFont(QStringLiteral("Arial"));
   boxFont.setPixelSize(11);

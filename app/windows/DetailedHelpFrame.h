@@ -9,7 +9,7 @@ class TRichEdit;
 // "Detailed Help": the full instructions.
 class TForm3 : public THelpWindow {
  public:
-  explicit TForm3(QWidget* parent = nullptr);
+  explicit TForm3(QWidget* mainWindow);
   ~TForm3() override;
 
   TRichEdit* RichEdit1;

@@ -12,9 +12,10 @@
 #include "platform/shell/Application.h"
 #include "platform/shell/RichEdit.h"
 
-THelpWindow::THelpWindow(const QString& caption, TabOrder order, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+THelpWindow::THelpWindow(const QString& caption, TabOrder order, QWidget* mainWindow)
+    : QWidget(nullptr,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      MainWindow(mainWindow) {
   setWindowTitle(caption);
   setFixedSize(548, 508);
   // A help window never keeps the program running once the main window has closed.
@@ -73,7 +74,7 @@ void THelpWindow::keyPressEvent(QKeyEvent* event) {
 void THelpWindow::Button1Click() {
   // During a print job the main window is disabled and cannot take the focus: then the help
   // window just goes away.
-  QWidget* mainForm = Application()->MainForm;
-  if (mainForm && mainForm->isVisible() && mainForm->isEnabled()) mainForm->activateWindow();
+  if (MainWindow && MainWindow->isVisible() && MainWindow->isEnabled())
+    MainWindow->activateWindow();
   hide();
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QFrame;
@@ -13,7 +14,8 @@ class TRichEdit;
 class THelpWindow : public QWidget {
  public:
   enum class TabOrder { ButtonFirst, BoxFirst };
-  THelpWindow(const QString& caption, TabOrder order, QWidget* parent);
+  // mainWindow is the window "Close..." gives the focus back to.
+  THelpWindow(const QString& caption, TabOrder order, QWidget* mainWindow);
 
   void setVisible(bool visible) override;
 
@@ -28,5 +30,6 @@ class THelpWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  QPointer<QWidget> MainWindow;
   bool Placed = false;
 };

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/windows/Buttons.h"
 #include "platform/devices/OutputFile.h"
 #include "platform/devices/PdfDevice.h"
 #include "platform/shell/Application.h"
@@ -37,14 +38,6 @@ constexpr int PageMargin = 8;
 const QString SaveTitle = QStringLiteral("Save as PDF");
 const QString PdfFilter = QStringLiteral("PDF documents|*.pdf");
 
-QPushButton* MakeButton(QWidget* parent, const QString& caption, const QString& description) {
-  auto* button = new QPushButton(caption, parent);
-  button->setAutoDefault(true);
-  button->setAccessibleName(QString(caption).remove(u'&').remove(QStringLiteral("...")));
-  button->setAccessibleDescription(description);
-  return button;
-}
-
 // Keeps a window disabled for the length of a scope, whatever way it ends.
 class DisabledWindow {
  public:
@@ -60,7 +53,6 @@ class DisabledWindow {
 }  // namespace
 
 TPreviewForm::TPreviewForm(QWidget* parent) : QWidget(parent, Qt::Window) {
-  PreviewForm = this;
   setObjectName("PreviewForm");
   setAccessibleName(QStringLiteral("Preview"));
   setAccessibleDescription(QStringLiteral("The report's pages as they will print"));
@@ -147,15 +139,11 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   key(QKeySequence::Save, guarded([this] { SaveAsPdfClick(); }));
 }
 
-TPreviewForm::~TPreviewForm() {
-  if (PreviewForm == this) PreviewForm = nullptr;
-}
-
 TReportProcessor::RunResult TPreviewForm::ShowReport(const QString& fileName,
                                                      const PaperLayout& paper) {
   TReportProcessor::RunResult result;
   try {
-    result = Doc.Lay(fileName, paper, ChooseMessage);
+    result = Doc.Lay(fileName, paper, ChooseMailboxMessage);
   } catch (...) {
     hide();
     throw;
@@ -278,10 +266,10 @@ bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPreviewForm::PrintClick() {
-  if (!PrintReport || ReportFile.isEmpty()) return;
+  if (!OnPrint || ReportFile.isEmpty()) return;
   {
     const DisabledWindow disabled(this);
-    PrintReport(ReportFile, Doc.Message());
+    OnPrint(ReportFile, Doc.Message());
   }
   if (isVisible()) activateWindow();
 }

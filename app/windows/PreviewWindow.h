@@ -19,7 +19,6 @@ class TPreviewForm : public QWidget {
   enum class Zoom { FitPage, FitWidth, Percent };
 
   explicit TPreviewForm(QWidget* parent = nullptr);
-  ~TPreviewForm() override;
 
   // Lays out the report and shows its first page. Unless the run printed, the window goes and
   // the result is for the caller to show as Process would.
@@ -27,9 +26,9 @@ class TPreviewForm : public QWidget {
 
   // What Print... does: the processing run on the report and message shown, through the print
   // dialog.
-  std::function<void(const QString& fileName, int message)> PrintReport;
+  std::function<void(const QString& fileName, int message)> OnPrint;
   // Which message of a mailbox to lay out; unset: the last that holds a report.
-  PreviewDocument::MessageChooser ChooseMessage;
+  PreviewDocument::MessageChooser ChooseMailboxMessage;
 
   const PreviewDocument& Document() const { return Doc; }
   const QString& FileName() const { return ReportFile; }
@@ -71,5 +70,3 @@ class TPreviewForm : public QWidget {
   int WheelTravel = 0;
   bool Sized = false;
 };
-
-inline TPreviewForm* PreviewForm = nullptr;

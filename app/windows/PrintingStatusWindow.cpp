@@ -10,13 +10,13 @@
 #include <QThread>
 #include <QWindow>
 
-#include "app/MainWindow.h"
 #include "app/windows/FramePlacement.h"
 
-TPrintingStatusForm::TPrintingStatusForm(QWidget* mainWindow)
+TPrintingStatusForm::TPrintingStatusForm(QWidget* mainWindow, std::function<bool()> cancelJob)
     : QWidget(nullptr,
               Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      MainWindow(mainWindow) {
+      MainWindow(mainWindow),
+      CancelJob(std::move(cancelJob)) {
   PrintingStatusForm = this;
   setObjectName("PrintingStatusForm");
   setWindowTitle("Printing...");
@@ -54,20 +54,20 @@ void TPrintingStatusForm::ShowAndFocus() {
 }
 
 void PrintingProgress::SetStatusText(const std::string& text) {
-  if (!PrintingStatusForm) return;
-  PrintingStatusForm->Label1->setText(QString::fromStdString(text));
-  PrintingStatusForm->Label1->adjustSize();
+  if (!StatusWindow) return;
+  StatusWindow->Label1->setText(QString::fromStdString(text));
+  StatusWindow->Label1->adjustSize();
   // The run holds the event loop: paint the new page number now.
-  if (PrintingStatusForm->isVisible()) PrintingStatusForm->Label1->repaint();
+  if (StatusWindow->isVisible()) StatusWindow->Label1->repaint();
 }
 
 void PrintingProgress::ShowStatus() {
-  if (!PrintingStatusForm) return;
-  PrintingStatusForm->ShowAndFocus();
+  if (!StatusWindow) return;
+  StatusWindow->ShowAndFocus();
   // A short report can be printed before the window system has even put the window up.
   QElapsedTimer waited;
   waited.start();
-  const QWindow* window = PrintingStatusForm->windowHandle();
+  const QWindow* window = StatusWindow->windowHandle();
   while (window && !window->isExposed() && waited.elapsed() < 250) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(2);
@@ -76,7 +76,7 @@ void PrintingProgress::ShowStatus() {
 }
 
 void PrintingProgress::HideStatus() {
-  if (PrintingStatusForm) PrintingStatusForm->hide();
+  if (StatusWindow) StatusWindow->hide();
 }
 
 void PrintingProgress::DisableMainWindow() { MainWindow->setEnabled(false); }
@@ -91,10 +91,10 @@ void PrintingProgress::EnableMainWindow() {
 // the job, and the job's end hides the window.
 void TPrintingStatusForm::closeEvent(QCloseEvent* event) {
   event->ignore();
-  if (Form1) Form1->CancelJob();
+  if (CancelJob) CancelJob();
 }
 
 void TPrintingStatusForm::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && Form1 && Form1->CancelJob()) return;
+  if (event->key() == Qt::Key_Escape && CancelJob && CancelJob()) return;
   QWidget::keyPressEvent(event);
 }

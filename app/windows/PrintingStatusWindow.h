@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "engine/CustomPrinters.h"
 
@@ -11,7 +13,9 @@
 class TPrintingStatusForm : public QWidget {
   Q_OBJECT
  public:
-  explicit TPrintingStatusForm(QWidget* mainWindow);
+  // cancelJob is what closing the window or Escape in it asks for: that the job under way stop.
+  // It answers false when no job is under way, and Escape then goes on as any other key.
+  TPrintingStatusForm(QWidget* mainWindow, std::function<bool()> cancelJob);
   ~TPrintingStatusForm() override;
 
   QLabel* Label1;
@@ -25,6 +29,7 @@ class TPrintingStatusForm : public QWidget {
 
  private:
   QWidget* MainWindow;
+  std::function<bool()> CancelJob;
   bool PlacedOnce = false;
 };
 
@@ -34,6 +39,8 @@ inline TPrintingStatusForm* PrintingStatusForm = nullptr;
 class PrintingProgress : public CustomPrinters::ProgressDisplay {
  public:
   explicit PrintingProgress(QWidget* mainWindow) : MainWindow(mainWindow) {}
+  // Made after the main window; until it is given, and once it is gone, no page is shown.
+  void ShowIn(TPrintingStatusForm* window) { StatusWindow = window; }
   void SetStatusText(const std::string& text) override;
   void ShowStatus() override;
   void HideStatus() override;
@@ -42,4 +49,5 @@ class PrintingProgress : public CustomPrinters::ProgressDisplay {
 
  private:
   QWidget* MainWindow;
+  QPointer<TPrintingStatusForm> StatusWindow;
 };

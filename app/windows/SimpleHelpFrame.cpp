@@ -4,8 +4,9 @@
 
 #include "platform/shell/RichEdit.h"
 
-TForm2::TForm2(QWidget* parent)
-    : THelpWindow(QStringLiteral("Simple Help"), TabOrder::ButtonFirst, parent), RichEdit2(Box) {
+TForm2::TForm2(QWidget* mainWindow)
+    : THelpWindow(QStringLiteral("Simple Help"), TabOrder::ButtonFirst, mainWindow),
+      RichEdit2(Box) {
   Form2 = this;
   RichEdit2->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }

@@ -9,7 +9,7 @@ class TRichEdit;
 // "Simple Help": the short instructions.
 class TForm2 : public THelpWindow {
  public:
-  explicit TForm2(QWidget* parent = nullptr);
+  explicit TForm2(QWidget* mainWindow);
   ~TForm2() override;
 
   TRichEdit* RichEdit2;

@@ -31,15 +31,17 @@ const QByteArray FourPieces =
 // A recorder that also notes whether the preview was enabled while the job drew.
 class NotingDevice : public RecorderDevice {
  public:
-  NotingDevice(std::ostream& out, bool& previewEnabled)
-      : RecorderDevice(out, 4800, 6500), PreviewEnabled(previewEnabled) {}
+  NotingDevice(std::ostream& out, const TForm1& main, bool& previewEnabled)
+      : RecorderDevice(out, 4800, 6500), Main(main), PreviewEnabled(previewEnabled) {}
   void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
                std::string_view bytes) override {
     RecorderDevice::TextOut(font, metrics, x, y, bytes);
-    if (PreviewForm) PreviewEnabled = PreviewEnabled || PreviewForm->isEnabled();
+    if (const TPreviewForm* preview = Main.PreviewWindow())
+      PreviewEnabled = PreviewEnabled || preview->isEnabled();
   }
 
  private:
+  const TForm1& Main;
   bool& PreviewEnabled;
 };
 
@@ -51,7 +53,7 @@ class PreviewTest : public zvtest::ProgramWindowsTest {
     PrintWithoutPauses();
     OpenWindows();
     Main->DeviceForPrinter = [this](const QPrinter&) -> std::unique_ptr<PrintDevice> {
-      return std::make_unique<NotingDevice>(trace, previewEnabledWhilePrinting);
+      return std::make_unique<NotingDevice>(trace, *Main, previewEnabledWhilePrinting);
     };
     Main->show();
   }
@@ -65,13 +67,14 @@ class PreviewTest : public zvtest::ProgramWindowsTest {
   TPreviewForm* OpenPreview(const QString& path) {
     Main->InputFilename->setText(path);
     Main->PreviewButton->click();
-    return PreviewForm;
+    return Main->PreviewWindow();
   }
   // A key pressed in the preview, as the user presses it.
   void Press(QKeySequence key) {
-    PreviewForm->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(PreviewForm));
-    QTest::keySequence(PreviewForm, key);
+    TPreviewForm* preview = Main->PreviewWindow();
+    preview->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+    QTest::keySequence(preview, key);
   }
 
   std::ostringstream trace;
@@ -268,7 +271,7 @@ TEST_F(PreviewTest, RefusedReportsGetProcesssMessageAndNoWindow) {
     ASSERT_EQ(Dialogs->Messages.size(), 1u);
     EXPECT_EQ(Dialogs->Messages[0].Text, c.message);
     EXPECT_EQ(Dialogs->Messages[0].Kind, c.icon);
-    EXPECT_TRUE(PreviewForm == nullptr || !PreviewForm->isVisible());
+    EXPECT_TRUE(Main->PreviewWindow() == nullptr || !Main->PreviewWindow()->isVisible());
     EXPECT_TRUE(Main->isEnabled());
   }
   EXPECT_EQ(Dialogs->PrintDialogs, 0);
@@ -315,15 +318,16 @@ TEST_F(PreviewTest, MailboxChooserPicksTheReportAndPrintAsksNoMore) {
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(Dialogs->Messages.empty());
     if (!c.Printed) {
-      EXPECT_TRUE(PreviewForm == nullptr || !PreviewForm->isVisible());
+      EXPECT_TRUE(Main->PreviewWindow() == nullptr || !Main->PreviewWindow()->isVisible());
       continue;
     }
-    ASSERT_NE(PreviewForm, nullptr);
-    EXPECT_TRUE(PreviewForm->isVisible());
-    EXPECT_EQ(PreviewForm->Document().Message(), c.Message);
+    TPreviewForm* preview = Main->PreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->Document().Message(), c.Message);
     {
       const auto answering = answer({Qt::Key_Escape});
-      PreviewForm->PrintButton->click();
+      preview->PrintButton->click();
     }
     EXPECT_EQ(asked, 1) << "Print... asked for the message again";
     EXPECT_EQ(Dialogs->PrintDialogs, 1);
@@ -354,10 +358,10 @@ TEST_F(PreviewTest, ButtonSitsBetweenProcessAndTheHelpButtonsWithItsAccessKey) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
   // An access key clicks its button as a click is shown: a moment later.
-  for (int i = 0; i < 100 && !PreviewForm; ++i) QTest::qWait(10);
+  for (int i = 0; i < 100 && !Main->PreviewWindow(); ++i) QTest::qWait(10);
   EXPECT_TRUE(Dialogs->Messages.empty());
-  ASSERT_NE(PreviewForm, nullptr);
-  EXPECT_TRUE(PreviewForm->isVisible());
+  ASSERT_NE(Main->PreviewWindow(), nullptr);
+  EXPECT_TRUE(Main->PreviewWindow()->isVisible());
 }
 
 }  // namespace

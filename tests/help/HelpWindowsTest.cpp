@@ -53,9 +53,8 @@ class HelpWindows : public testing::Test {
     Main = std::make_unique<QWidget>();
     Main->setGeometry(10, 10, 300, 200);
     Main->show();
-    Application()->MainForm = Main.get();
-    Simple = std::make_unique<TForm2>();
-    Detailed = std::make_unique<TForm3>();
+    Simple = std::make_unique<TForm2>(Main.get());
+    Detailed = std::make_unique<TForm3>(Main.get());
     LoadResource(*Simple->RichEdit2, QStringLiteral(":/help/SimpleHelp.rtf"));
     LoadResource(*Detailed->RichEdit1, QStringLiteral(":/help/DetailedHelp.rtf"));
   }
@@ -63,7 +62,6 @@ class HelpWindows : public testing::Test {
   void TearDown() override {
     Simple.reset();
     Detailed.reset();
-    Application()->MainForm = nullptr;
     Main.reset();
     Application()->SetDialogs(nullptr);
   }

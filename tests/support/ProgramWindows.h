@@ -45,9 +45,11 @@ class ProgramWindowsTest : public ::testing::Test {
   void OpenWindows() {
     Main = std::make_unique<TForm1>();
     Main->PrintersSetUp = [] { return true; };
-    Status = std::make_unique<TPrintingStatusForm>(Main.get());
-    Form2Window = std::make_unique<TForm2>();
-    Form3Window = std::make_unique<TForm3>();
+    Status =
+        std::make_unique<TPrintingStatusForm>(Main.get(), [this] { return Main->CancelJob(); });
+    Main->ShowProgressIn(Status.get());
+    Form2Window = std::make_unique<TForm2>(Main.get());
+    Form3Window = std::make_unique<TForm3>(Main.get());
   }
   // The settings file in the test's folder: put in place before OpenWindows, read after a close.
   void Put(const QByteArray& bytes) {

@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -496,6 +499,37 @@ class OutputTargets : public Renderer {
     ::chmod(QFile::encodeName(shared).constData(), 01777);
     return shared;
   }
+  // A folder of the given mode, owned by the given user (-1: the running one).
+  static QString Folder(const QString& at, mode_t mode, uid_t owner = uid_t(-1)) {
+    EXPECT_TRUE(QDir().mkpath(at));
+    ::chmod(QFile::encodeName(at).constData(), mode);
+    if (owner != uid_t(-1)) {
+      EXPECT_EQ(::chown(QFile::encodeName(at).constData(), owner, owner), 0);
+    }
+    return at;
+  }
+  // A file with these bytes and this mode, owned by the given user (-1: the running one).
+  static QString File(const QString& at, const QByteArray& bytes, mode_t mode,
+                      uid_t owner = uid_t(-1)) {
+    QFile file(at);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    if (owner != uid_t(-1)) {
+      EXPECT_EQ(::chown(QFile::encodeName(at).constData(), owner, owner), 0);
+    }
+    ::chmod(QFile::encodeName(at).constData(), mode);
+    return at;
+  }
+  static mode_t Mode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+  }
+  static mode_t Umask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+  }
   static void Node(const QString& at, mode_t type, unsigned major, unsigned minor) {
     ASSERT_EQ(::mknod(QFile::encodeName(at).constData(), type | 0666, ::makedev(major, minor)), 0)
         << std::strerror(errno);
@@ -662,6 +696,95 @@ TEST_F(OutputTargets, EachIsWrittenOrRefusedAsWhatStandsThereAsks) {
          ASSERT_EQ(::stat(QFile::encodeName(f + "/turn.pdf").constData(), &st), 0);
          EXPECT_EQ(st.st_mode & 07777, 0640u) << "a replaced file keeps its permissions";
        }},
+      // Another user's things in a folder someone other than us and root can change are bait.
+      {"another user's link in a group-writable sticky folder",
+       [](const QString& f) {
+         Link(f + QStringLiteral("/made.pdf"), Folder(f + "/group", 01775) + "/turn.pdf", true);
+         return f + QStringLiteral("/group/turn.pdf");
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/group/turn.pdf");
+         EXPECT_FALSE(QFile::exists(f + "/made.pdf"));
+       },
+       true},
+      {"another user's link in a folder anyone may write to",
+       [](const QString& f) {
+         Link(f + QStringLiteral("/made.pdf"), Folder(f + "/open", 0777) + "/turn.pdf", true);
+         return f + QStringLiteral("/open/turn.pdf");
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/open/turn.pdf");
+         EXPECT_FALSE(QFile::exists(f + "/made.pdf"));
+       },
+       true},
+      {"another user's link in his own folder inside the shared one",
+       [](const QString& f) {
+         const QString his = Folder(Shared(f) + QStringLiteral("/his"), 0755, 65534);
+         Link(f + QStringLiteral("/made.pdf"), his + "/turn.pdf", true);
+         return his + QStringLiteral("/turn.pdf");
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/shared/his/turn.pdf");
+         EXPECT_FALSE(QFile::exists(f + "/made.pdf"));
+       },
+       true},
+      {"another user's named pipe in a sticky shared folder",
+       [](const QString& f) {
+         const QString fifo = Shared(f) + QStringLiteral("/pipe");
+         EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+         EXPECT_EQ(::chown(QFile::encodeName(fifo).constData(), 65534, 65534), 0);
+         return fifo;
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/shared/pipe");
+         EXPECT_TRUE(ReadAll(f + "/read-from-pipe").isEmpty());
+       },
+       true},
+      {"another user's file in a folder anyone may write to",
+       [](const QString& f) {
+         return File(Folder(f + "/open", 0777) + "/turn.pdf", "his", 0666, 65534);
+       },
+       2,
+       [](const QString& f, const Result& r) {
+         ExpectRefused(f, r, f + "/open/turn.pdf");
+         EXPECT_EQ(ReadAll(f + "/open/turn.pdf"), "his");
+       },
+       true},
+      // Nobody else can write to the case's folder, so his file there may be replaced; his
+      // permissions are not ours to copy.
+      {"another user's set-user-ID file in the user's own folder",
+       [](const QString& f) { return File(f + "/turn.pdf", "his", 06777, 65534); }, 0,
+       [](const QString& f, const Result&) {
+         EXPECT_TRUE(IsPdf(ReadAll(f + "/turn.pdf")));
+         EXPECT_EQ(Mode(f + "/turn.pdf"), 0666 & ~Umask());
+         struct stat st {};
+         ASSERT_EQ(::stat(QFile::encodeName(f + "/turn.pdf").constData(), &st), 0);
+         EXPECT_EQ(st.st_uid, ::geteuid());
+       },
+       true},
+      {"the user's own set-user-ID file",
+       [](const QString& f) { return File(f + "/turn.pdf", "mine", 06754); }, 0,
+       [](const QString& f, const Result&) {
+         EXPECT_TRUE(IsPdf(ReadAll(f + "/turn.pdf")));
+         EXPECT_EQ(Mode(f + "/turn.pdf"), 0754u);
+       }},
+      {"a name of 250 bytes",
+       [](const QString& f) { return f + "/" + QString(246, QLatin1Char('n')) + ".pdf"; }, 0,
+       [](const QString& f, const Result&) {
+         EXPECT_TRUE(IsPdf(ReadAll(f + "/" + QString(246, QLatin1Char('n')) + ".pdf")));
+       }},
+      {"an existing file of 255 bytes' name",
+       [](const QString& f) {
+         return File(f + "/" + QString(251, QLatin1Char('o')) + ".pdf", "old", 0644);
+       },
+       0,
+       [](const QString& f, const Result&) {
+         EXPECT_TRUE(IsPdf(ReadAll(f + "/" + QString(251, QLatin1Char('o')) + ".pdf")));
+       }},
       {"a new name", [](const QString& f) { return f + QStringLiteral("/new.pdf"); }, 0,
        [](const QString& f, const Result&) { EXPECT_TRUE(IsPdf(ReadAll(f + "/new.pdf"))); }},
   };
@@ -694,6 +817,9 @@ TEST_F(OutputTargets, EachIsWrittenOrRefusedAsWhatStandsThereAsks) {
     const Result result =
         Render({QStringLiteral("-q"), QStringLiteral("-o"), output, Report(folder)});
     if (reader.state() != QProcess::NotRunning) {
+      // A refused pipe is never opened: its reader gets its end of file from here.
+      if (result.ExitCode != 0)
+        ::close(::open(QFile::encodeName(output).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
       if (!reader.waitForFinished(60000)) reader.kill();
     }
     EXPECT_EQ(result.Status, QProcess::NormalExit);
@@ -706,6 +832,7 @@ TEST_F(OutputTargets, EachIsWrittenOrRefusedAsWhatStandsThereAsks) {
     after.removeAll(QStringLiteral("made.pdf"));
     after.removeAll(QStringLiteral("new.pdf"));
     after.removeAll(QStringLiteral("report.pdf"));
+    after.removeIf([](const QString& name) { return name.size() >= 250 && name[0] != '.'; });
     EXPECT_TRUE(after.isEmpty()) << after.join(' ').toStdString();
   }
   if (!skipped.isEmpty())
@@ -784,3 +911,115 @@ TEST_F(Renderer, FontConfigurationChangesAreFollowedAcrossRuns) {
 }
 
 }  // namespace
+
+// Every name a run writes, each message's included, is known and checked before the first page:
+// none may be one of the run's reports, and no two may be the same.
+TEST_F(Renderer, EveryNameOfARunIsCheckedBeforeAnythingIsPrinted) {
+  const QByteArray mailbox = ReadAll(MailFixture("mailbox.mbox"));
+  const QString game = Write(mailbox, QStringLiteral("game.mbox"));
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("linked")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("../game.mbox"), Dir.filePath("linked/game-1.pdf")));
+  const QString twin =
+      Write("<STARTREP>\r\nA report of its own.\r\n", QStringLiteral("game-1.txt"));
+  const struct {
+    const char* Name;
+    QStringList Arguments;
+    QByteArray Message;
+  } cases[] = {
+      {"a message's PDF is a link to its mailbox",
+       {QStringLiteral("-o"), Dir.filePath("linked/"), QStringLiteral("--message"),
+        QStringLiteral("all"), game},
+       "zazovuvivi-render: Writing to " + Dir.filePath("linked/game-1.pdf").toUtf8() +
+           " would destroy the report " + game.toUtf8() + ". Give the output another name.\n"},
+      {"a message's PDF and another report's",
+       {QStringLiteral("-o"), Dir.filePath("out/"), QStringLiteral("--message"),
+        QStringLiteral("all"), game, twin},
+       "zazovuvivi-render: Two reports would both be written to " +
+           Dir.filePath("out/game-1.pdf").toUtf8() + ".\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Result result = Render(QStringList{QStringLiteral("-q")} + c.Arguments);
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_TRUE(result.Err.startsWith(c.Message)) << result.Err.toStdString();
+    EXPECT_EQ(ReadAll(game), mailbox);
+    EXPECT_FALSE(QDir(Dir.filePath("out")).exists());
+  }
+}
+
+namespace {
+
+// The renderer with a terminal for standard output and standard error, as a player runs it.
+Result RenderOnTerminal(const QStringList& arguments) {
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child < 0) return {};
+  if (child == 0) {
+    std::vector<QByteArray> words{QByteArrayLiteral(RENDERER)};
+    for (const QString& argument : arguments) words.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  Result result;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+    if (got <= 0 && errno != EINTR) break;
+    if (got > 0) result.Out.append(buffer, got);
+  }
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.Status = WIFEXITED(status) ? QProcess::NormalExit : QProcess::CrashExit;
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+}  // namespace
+
+// Nothing a report, a mail or a file name carries reaches a terminal as a control character, and
+// a PDF's bytes never do.
+TEST_F(Renderer, ATerminalGetsNoControlCharactersAndNoPdf) {
+  const QString report = Write("<STARTREP>\r\nA line.\r\n");
+  const QString titled = Write(
+      "From gm@example.org Sat Mar  7 09:12:00 2026\n"
+      "From: \"\x1b]0;owned\x07\" <gm@example.org>\n"
+      "Subject: Turn 3 \x1b[2J\n\n<STARTREP>\nA line.\n",
+      QStringLiteral("titled.mbox"));
+  const QString odd = Write("<STARTREP>\r\n<p\x81>\r\n", QStringLiteral("odd\x1b[2J.txt"));
+  const struct {
+    const char* Name;
+    QStringList Arguments;
+    int Exit;
+    QByteArray Shown;  // on the terminal, or empty
+  } cases[] = {
+      {"a PDF",
+       {QStringLiteral("-o"), QStringLiteral("-"), report},
+       2,
+       "zazovuvivi-render: The PDF is not written to a terminal; give -o FILE or pipe it.\r\n"},
+      {"a trace", {QStringLiteral("--trace"), report}, 0, "text "},
+      {"a listing's sender and subject",
+       {QStringLiteral("--list"), titled},
+       0,
+       "\\x1b]0;owned\\x07"},
+      {"a check's file name and C1 control",
+       {QStringLiteral("--check"), odd},
+       1,
+       "odd\\x1b[2J.txt:2:1: warning: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Result result = RenderOnTerminal(c.Arguments);
+    EXPECT_EQ(result.ExitCode, c.Exit) << result.Out.toStdString();
+    EXPECT_TRUE(result.Out.contains(c.Shown)) << result.Out.toStdString();
+    EXPECT_FALSE(result.Out.contains("%PDF"));
+    EXPECT_FALSE(result.Out.contains("\x1b]") || result.Out.contains("\x1b[2J") ||
+                 result.Out.contains("\xc2\x81"))
+        << result.Out.toStdString();
+  }
+  // Turn 3's subject escaped, in place.
+  EXPECT_TRUE(RenderOnTerminal({QStringLiteral("--list"), titled}).Out.contains("Turn 3 \\x1b[2J"));
+}

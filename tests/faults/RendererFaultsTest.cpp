@@ -1,8 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -13,6 +16,8 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -109,3 +114,79 @@ TEST(RendererFaults, OutputPathThroughAFileFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renderer started with standard output into a pipe nobody reads, stopped by SIGTERM once it
+// is blocked; how it ended, or nothing when it outlived the signal.
+std::optional<int> SignalledWhileBlocked(const QStringList& arguments) {
+  int pipe[2];
+  if (::pipe2(pipe, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipe[1], STDOUT_FILENO);
+    std::vector<QByteArray> words{QByteArrayLiteral(RENDERER)};
+    for (const QString& argument : arguments) words.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(pipe[1]);
+  // Long enough for the first page to fill the pipe, or the open to wait for a reader.
+  ::usleep(500 * 1000);
+  ::kill(child, SIGTERM);
+  int status = 0;
+  pid_t ended = 0;
+  for (int tries = 0; tries < 200 && ended == 0; ++tries) {
+    ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == 0) ::usleep(50 * 1000);
+  }
+  ::close(pipe[0]);
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return std::nullopt;
+  }
+  return status;
+}
+
+}  // namespace
+
+// A signal ends a run blocked on what it writes to, and leaves nothing behind.
+TEST(RendererFaults, SignalEndsARunBlockedOnItsOutput) {
+  QTemporaryDir reports;
+  QTemporaryDir out;
+  // Far more PDF than a pipe holds, even deflated.
+  const QString report = reports.filePath(QStringLiteral("long.txt"));
+  {
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<STARTREP>\r\n");
+    for (int line = 0; line < 100000; ++line)
+      file.write(QByteArray::number(qint64(line) * 7919 % 100003) + " units at " +
+                 QByteArray::number(line) + "<L>\r\n");
+  }
+  const QString fifo = out.filePath(QStringLiteral("fifo"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const struct {
+    const char* Name;
+    QStringList Arguments;
+  } cases[] = {
+      {"a named pipe with no reader", {QStringLiteral("-q"), QStringLiteral("-o"), fifo, report}},
+      {"a PDF to a reader that stopped",
+       {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("-"), report}},
+      {"a trace to a reader that stopped",
+       {QStringLiteral("-q"), QStringLiteral("--trace"), report}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::optional<int> status = SignalledWhileBlocked(c.Arguments);
+    ASSERT_TRUE(status) << "the renderer outlived SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+    EXPECT_EQ(QDir(out.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"fifo"});
+  }
+}

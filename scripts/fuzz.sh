@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-${FUZZ_SECONDS:-60}}
 shift || true
 TARGETS=("$@")
-((${#TARGETS[@]})) || TARGETS=(report report_number ini_file rtf_reader report_decoder)
+((${#TARGETS[@]})) || TARGETS=(report report_number ini_file rtf_reader report_decoder text_file font_match_cache)
 BUILD_DIR=${BUILD_DIR:-build-libfuzzer}
 SETUP_PACKAGES_ONLY=1 scripts/setup.sh
 

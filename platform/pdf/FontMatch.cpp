@@ -11,7 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -136,7 +136,69 @@ FontFile FreshMatch(const std::string& family, bool bold) {
 
 // --- the cache ---
 
+constexpr const char* CacheName = "font-matches";
+
 bool Storable(std::string_view text) { return text.find_first_of("\t\n") == text.npos; }
+
+// Closed when it goes.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : Fd(fd) {}
+  Descriptor(Descriptor&& other) noexcept : Fd(std::exchange(other.Fd, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(Fd, other.Fd);
+    return *this;
+  }
+  ~Descriptor() {
+    if (Fd >= 0) close(Fd);
+  }
+  int Get() const { return Fd; }
+  int Release() { return std::exchange(Fd, -1); }
+  explicit operator bool() const { return Fd >= 0; }
+
+ private:
+  int Fd = -1;
+};
+
+// A regular file opened for reading, with its state in `st`; -1 for anything else. Opened
+// without waiting, so that a FIFO or a device under the name cannot hold the run.
+int OpenRegular(int folder, const char* name, int flags, struct stat& st) {
+  int fd;
+  do {
+    fd = openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  // Reads of a regular file never wait; the descriptor goes on as an ordinary one.
+  const int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::optional<std::string> ReadAll(int fd) {
+  std::string bytes;
+  char chunk[16384];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return bytes;
+    bytes.append(chunk, size_t(n));
+  }
+}
+
+std::optional<std::string> ReadWhole(const std::string& path) {
+  struct stat st {};
+  const Descriptor file(OpenRegular(AT_FDCWD, path.c_str(), 0, st));
+  return file ? ReadAll(file.Get()) : std::nullopt;
+}
 
 std::optional<std::string> Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -151,9 +213,9 @@ std::string UserFolder(const char* variable, const char* underHome) {
   return home && home->starts_with('/') ? *home + underHome : std::string();
 }
 
-std::string CacheFile() {
+std::string CacheFolder() {
   const std::string root = UserFolder("XDG_CACHE_HOME", "/.cache");
-  return root.empty() ? root : root + "/zazovuvivi/font-matches";
+  return root.empty() ? root : root + "/zazovuvivi";
 }
 
 std::string FirstLine() {
@@ -165,7 +227,7 @@ std::vector<std::string> EnvironmentLines() {
   std::vector<std::string> lines;
   for (const char* name : Variables) {
     const auto value = Variable(name);
-    lines.push_back(std::string("env ") + name + (value ? "=" + *value : std::string()));
+    lines.push_back(name + (value ? "=" + *value : std::string()));
   }
   return lines;
 }
@@ -174,43 +236,23 @@ std::string Stamp(const timespec& t) {
   return std::to_string(t.tv_sec) + '.' + std::to_string(t.tv_nsec);
 }
 
-// What a path is now; any change to a file or to a folder's entries changes it.
+// What a file is now; any change to a file or to a folder's entries changes it.
+std::string StateOf(const struct stat& st) {
+  return Stamp(st.st_mtim) + ' ' + Stamp(st.st_ctim) + ' ' + std::to_string(st.st_size) + ' ' +
+         std::to_string(st.st_ino) + ' ' + std::to_string(st.st_dev);
+}
+
 std::string State(const std::string& path, struct stat* info = nullptr) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0)
     return errno == ENOENT || errno == ENOTDIR ? "absent" : "unread";
   if (info) *info = st;
-  return Stamp(st.st_mtim) + ' ' + Stamp(st.st_ctim) + ' ' + std::to_string(st.st_size) + ' ' +
-         std::to_string(st.st_ino) + ' ' + std::to_string(st.st_dev);
+  return StateOf(st);
 }
 
 std::string Parent(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == 0 || slash == path.npos ? std::string("/") : path.substr(0, slash);
-}
-
-std::optional<std::string> ReadWhole(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rbe");
-  if (!in) return std::nullopt;
-  std::string bytes;
-  char chunk[16384];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, n);
-  const bool failed = std::ferror(in);
-  std::fclose(in);
-  return failed ? std::nullopt : std::optional(std::move(bytes));
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = text.find('\n', at);
-    if (end == text.npos) break;  // an unfinished line: the file was cut short
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
 }
 
 // The paths the <include> elements of one configuration file name, found or not, as fontconfig
@@ -269,9 +311,9 @@ void AddAll(FcStrList* list, std::set<std::string>& paths) {
   Fc().StrListDone(list);
 }
 
-// The watch lines for the configuration loaded now; nothing when it cannot be followed, or when
-// something in it changed while it was being read.
-std::optional<std::vector<std::string>> WatchLines(FcConfig* config) {
+// The paths watched for the configuration loaded now, with their states; nothing when it cannot
+// be followed, or when something in it changed while it was being read.
+std::optional<std::vector<std::pair<std::string, std::string>>> WatchLines(FcConfig* config) {
   if (Variable("FONTCONFIG_SYSROOT")) return std::nullopt;
   std::set<std::string> files, paths;
   AddAll(Fc().ConfigGetConfigFiles(config), files);
@@ -296,7 +338,7 @@ std::optional<std::vector<std::string>> WatchLines(FcConfig* config) {
       return std::nullopt;
   }
   for (const std::string& folder : searched) paths.insert(folder);
-  std::vector<std::string> lines;
+  std::vector<std::pair<std::string, std::string>> lines;
   // File times come from a clock that may lag the one read before loading by a tick.
   const auto recent = [](const timespec& t) {
     return double(t.tv_sec) + t.tv_nsec / 1e9 >=
@@ -310,121 +352,202 @@ std::optional<std::vector<std::string>> WatchLines(FcConfig* config) {
     const std::string state = State(path, &st);
     // Changed while fontconfig was reading it, perhaps after: the match may be the old one.
     if (state != "absent" && state != "unread" && recent(st.st_mtim)) return std::nullopt;
-    lines.push_back("watch " + path + '\t' + state);
+    lines.emplace_back(path, state);
   }
   return lines;
 }
 
-struct Cached {
-  std::vector<std::string> Key;      // environment and watch lines
-  std::vector<std::string> Matches;  // "match BOLD INDEX FAMILY\tPATH\tSTATE"
-};
+// The cache's folder, when it is no link, the running user owns it and nobody else can write
+// to it: then what is in it is the user's own, and, held open, it cannot be swapped for another
+// between this check and its use. `absent` tells a folder not made yet from one refused.
+Descriptor OwnFolder(const std::string& path, bool& absent) {
+  Descriptor folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  absent = !folder && errno == ENOENT;
+  struct stat st {};
+  if (folder &&
+      (fstat(folder.Get(), &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 022) != 0))
+    return Descriptor();
+  return folder;
+}
+
+Descriptor MadeFolder(const std::string& path) {
+  if (mkdir(Parent(path).c_str(), 0700) != 0 && errno != EEXIST) return Descriptor();
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return Descriptor();
+  bool absent = false;
+  return OwnFolder(path, absent);
+}
 
 // The cache as it stands, when everything it was made from is as it was then.
-std::optional<Cached> ValidCache(const std::string& cacheFile) {
+std::optional<FontMatchCache> ValidCache(const Descriptor& folder) {
   // Only a file of the user's own, which nobody else may change, chooses the user's fonts.
   struct stat st {};
-  if (stat(cacheFile.c_str(), &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 022) != 0)
-    return std::nullopt;
-  const auto text = ReadWhole(cacheFile);
+  const Descriptor file(OpenRegular(folder.Get(), CacheName, O_NOFOLLOW, st));
+  if (!file || st.st_uid != geteuid() || (st.st_mode & 022) != 0) return std::nullopt;
+  const auto text = ReadAll(file.Get());
   if (!text) return std::nullopt;
-  const std::vector<std::string> lines = Lines(*text);
-  if (lines.size() < 2 || lines.front() != FirstLine() || lines.back() != Footer)
+  auto cache = ReadFontMatchCache(*text);
+  if (!cache || cache->Version != FirstLine() || cache->Environment != EnvironmentLines())
     return std::nullopt;
-  const std::vector<std::string> environment = EnvironmentLines();
-  Cached cached;
-  size_t variables = 0;
-  for (size_t i = 1; i + 1 < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (line.starts_with("env ")) {
-      if (variables >= environment.size() || line != environment[variables++]) return std::nullopt;
-      cached.Key.push_back(line);
-    } else if (line.starts_with("watch ")) {
-      const size_t tab = line.find('\t');
-      if (tab == line.npos || State(line.substr(6, tab - 6)) != line.substr(tab + 1))
-        return std::nullopt;
-      cached.Key.push_back(line);
-    } else if (line.starts_with("match ")) {
-      cached.Matches.push_back(line);
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (variables != environment.size()) return std::nullopt;
-  return cached;
+  for (const auto& [path, state] : cache->Watched)
+    if (State(path) != state) return std::nullopt;
+  return cache;
 }
 
-std::string MatchPrefix(bool bold) { return std::string("match ") + (bold ? "1 " : "0 "); }
-
-// The family's match, when `line` is one for it: its file and that file's state.
-std::optional<std::pair<FontFile, std::string>> MatchOn(const std::string& line,
-                                                        const std::string& family, bool bold) {
-  const std::string prefix = MatchPrefix(bold);
-  if (!line.starts_with(prefix)) return std::nullopt;
-  const size_t space = line.find(' ', prefix.size());
-  const size_t tab = line.find('\t', space);
-  const size_t last = line.rfind('\t');
-  if (space == line.npos || tab == line.npos || last == tab) return std::nullopt;
-  if (line.compare(space + 1, tab - space - 1, family) != 0) return std::nullopt;
-  FontFile file;
-  file.Index = std::atoi(line.c_str() + prefix.size());
-  file.Path = line.substr(tab + 1, last - tab - 1);
-  return std::pair(file, line.substr(last + 1));
+bool IsFor(const FontMatchCache::Match& match, const std::string& family, bool bold) {
+  return match.Bold == bold && match.Family == family;
 }
 
-std::optional<FontFile> Find(const Cached& cached, const std::string& family, bool bold) {
-  for (const std::string& line : cached.Matches) {
-    const auto match = MatchOn(line, family, bold);
-    if (!match) continue;
-    // The file itself may have changed in place.
-    if (State(match->first.Path) != match->second) return std::nullopt;
-    return match->first;
+std::optional<FontFile> Find(const FontMatchCache& cached, const std::string& family, bool bold) {
+  for (const auto& match : cached.Matches) {
+    if (!IsFor(match, family, bold)) continue;
+    FontFile file;
+    file.Path = match.Path;
+    file.Index = match.Index;
+    struct stat st {};
+    file.Fd = OpenRegular(AT_FDCWD, file.Path.c_str(), 0, st);
+    // Gone, no longer a regular file, or changed in place: the match is stale.
+    if (file.Fd < 0 || StateOf(st) != match.State) return std::nullopt;
+    return file;
   }
   return std::nullopt;
 }
 
 // Written under a temporary name and renamed, so a reader sees the old cache or the new one;
 // a file cut short lacks its last line and is not believed. Failing to write only costs the
-// next run a fresh match.
-void Store(const std::string& cacheFile, const std::vector<std::string>& key,
-           const std::vector<std::string>& matches) {
-  const std::string folder = Parent(cacheFile);
-  if (mkdir(Parent(folder).c_str(), 0700) != 0 && errno != EEXIST) return;
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
-  std::string text = FirstLine() + '\n';
-  for (const auto& lines : {key, matches})
-    for (const std::string& line : lines) text += line + '\n';
-  text += std::string(Footer) + '\n';
-  std::string temporary = cacheFile + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return;
-  const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
-  if (close(fd) != 0 || !written || rename(temporary.c_str(), cacheFile.c_str()) != 0)
-    unlink(temporary.c_str());
+// next run a fresh match. Nobody else can write to the folder, so the temporary name need not
+// be unguessable; O_EXCL still never follows or reuses what is there.
+void Store(const Descriptor& folder, const FontMatchCache& cache) {
+  const std::string text = FontMatchCacheText(cache);
+  const std::string prefix = std::string(CacheName) + '.' + std::to_string(getpid()) + '.';
+  std::string temporary;
+  Descriptor file;
+  for (int n = 0; !file && n < 100; ++n) {
+    temporary = prefix + std::to_string(n);
+    file = Descriptor(openat(folder.Get(), temporary.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file && errno != EEXIST) return;
+  }
+  if (!file) return;
+  const bool written = write(file.Get(), text.data(), text.size()) == ssize_t(text.size());
+  if (close(file.Release()) != 0 || !written ||
+      renameat(folder.Get(), temporary.c_str(), folder.Get(), CacheName) != 0)
+    unlinkat(folder.Get(), temporary.c_str(), 0);
+}
+
+// fontconfig's answer, opened, with the file's state in `st`.
+FontFile OpenedMatch(const std::string& family, bool bold, struct stat& st) {
+  FontFile file = FreshMatch(family, bold);
+  file.Fd = OpenRegular(AT_FDCWD, file.Path.c_str(), 0, st);
+  return file;
+}
+
+// A match read at an index and a path, without its leading "match ".
+std::optional<FontMatchCache::Match> ReadMatch(std::string_view line) {
+  FontMatchCache::Match match;
+  if (line.size() < 2 || (line[0] != '0' && line[0] != '1') || line[1] != ' ') return std::nullopt;
+  match.Bold = line[0] == '1';
+  line.remove_prefix(2);
+  const size_t space = line.find(' ');
+  if (space == line.npos) return std::nullopt;
+  const std::string_view index = line.substr(0, space);
+  const auto [end, error] = std::from_chars(index.data(), index.data() + index.size(), match.Index);
+  // Only as it is written, so that a file reads back to the same bytes.
+  if (error != std::errc() || end != index.data() + index.size() || match.Index < 0 ||
+      std::to_string(match.Index) != index)
+    return std::nullopt;
+  line.remove_prefix(space + 1);
+  const size_t tab = line.find('\t');
+  const size_t last = line.rfind('\t');
+  if (tab == line.npos || last == tab) return std::nullopt;
+  match.Family = line.substr(0, tab);
+  match.Path = line.substr(tab + 1, last - tab - 1);
+  match.State = line.substr(last + 1);
+  return match;
 }
 
 }  // namespace
 
-FontFile MatchFont(const std::string& family, bool bold) {
-  const std::string cacheFile = Storable(family) ? CacheFile() : std::string();
-  if (cacheFile.empty()) return FreshMatch(family, bold);
-  std::optional<Cached> cached = ValidCache(cacheFile);
-  if (cached)
-    if (auto file = Find(*cached, family, bold)) return *file;
+FontFile::FontFile(FontFile&& other) noexcept
+    : Path(std::move(other.Path)), Index(other.Index), Fd(std::exchange(other.Fd, -1)) {}
 
-  const FontFile file = FreshMatch(family, bold);
-  if (!Storable(file.Path)) return file;
+FontFile& FontFile::operator=(FontFile&& other) noexcept {
+  Path = std::move(other.Path);
+  Index = other.Index;
+  std::swap(Fd, other.Fd);
+  return *this;
+}
+
+FontFile::~FontFile() {
+  if (Fd >= 0) close(Fd);
+}
+
+std::optional<FontMatchCache> ReadFontMatchCache(std::string_view bytes) {
+  constexpr std::string_view env = "env ", watch = "watch ", match = "match ";
+  // The footer on a line of its own, after the first line at least.
+  if (!bytes.ends_with('\n' + std::string(Footer) + '\n')) return std::nullopt;
+  bytes.remove_suffix(Footer.size() + 1);
+  FontMatchCache cache;
+  // The environment, then the watched paths, then the matches, as they are written.
+  enum { Version, Environment, Watched, Matches } part = Version;
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t end = bytes.find('\n', at);
+    const std::string_view line = bytes.substr(at, end - at);
+    at = end + 1;
+    if (part == Version) {
+      cache.Version = line;
+      part = Environment;
+    } else if (line.starts_with(env) && part == Environment) {
+      cache.Environment.emplace_back(line.substr(env.size()));
+    } else if (line.starts_with(watch) && part <= Watched) {
+      part = Watched;
+      const size_t tab = line.find('\t');
+      if (tab == line.npos) return std::nullopt;
+      cache.Watched.emplace_back(line.substr(watch.size(), tab - watch.size()),
+                                 line.substr(tab + 1));
+    } else if (line.starts_with(match)) {
+      part = Matches;
+      auto read = ReadMatch(line.substr(match.size()));
+      if (!read) return std::nullopt;
+      cache.Matches.push_back(std::move(*read));
+    } else {
+      return std::nullopt;
+    }
+  }
+  return cache;
+}
+
+std::string FontMatchCacheText(const FontMatchCache& cache) {
+  std::string text = cache.Version + '\n';
+  for (const std::string& variable : cache.Environment) text += "env " + variable + '\n';
+  for (const auto& [path, state] : cache.Watched) text += "watch " + path + '\t' + state + '\n';
+  for (const auto& match : cache.Matches)
+    text += std::string("match ") + (match.Bold ? "1 " : "0 ") + std::to_string(match.Index) + ' ' +
+            match.Family + '\t' + match.Path + '\t' + match.State + '\n';
+  return text + std::string(Footer) + '\n';
+}
+
+FontFile MatchFont(const std::string& family, bool bold) {
+  const std::string cacheFolder = Storable(family) ? CacheFolder() : std::string();
+  bool absent = false;
+  Descriptor folder = cacheFolder.empty() ? Descriptor() : OwnFolder(cacheFolder, absent);
+  // A folder someone else could have written to keeps no cache: not read, not written.
+  struct stat st {};
+  if (!folder && !absent) return OpenedMatch(family, bold, st);
+  std::optional<FontMatchCache> cached = folder ? ValidCache(folder) : std::nullopt;
+  if (cached)
+    if (auto file = Find(*cached, family, bold)) return std::move(*file);
+
+  FontFile file = OpenedMatch(family, bold, st);
+  if (file.Fd < 0 || !Storable(file.Path)) return file;
   const auto watched = WatchLines(Config());
   if (!watched) return file;
-  std::vector<std::string> key = EnvironmentLines();
-  key.insert(key.end(), watched->begin(), watched->end());
+  FontMatchCache fresh{FirstLine(), EnvironmentLines(), *watched, {}};
   // Matches made under the same configuration stay.
-  std::vector<std::string> matches;
-  if (cached && cached->Key == key)
-    for (const std::string& line : cached->Matches)
-      if (!MatchOn(line, family, bold)) matches.push_back(line);
-  matches.push_back(MatchPrefix(bold) + std::to_string(file.Index) + ' ' + family + '\t' +
-                    file.Path + '\t' + State(file.Path));
-  Store(cacheFile, key, matches);
+  if (cached && cached->Environment == fresh.Environment && cached->Watched == fresh.Watched)
+    for (const auto& match : cached->Matches)
+      if (!IsFor(match, family, bold)) fresh.Matches.push_back(match);
+  fresh.Matches.push_back({bold, file.Index, family, file.Path, StateOf(st)});
+  if (!folder) folder = MadeFolder(cacheFolder);
+  if (folder) Store(folder, fresh);
   return file;
 }

@@ -10,7 +10,9 @@
 #include <hb-subset.h>
 #include <hb.h>
 
-#include <QFile>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -50,10 +52,10 @@ struct TrueTypeFont::Face {
   ~Face() {
     if (Subsetter) hb_face_destroy(Subsetter);
     if (Ft) FT_Done_Face(Ft);
+    if (!Bytes.empty()) munmap(const_cast<char*>(Bytes.data()), Bytes.size());
   }
   std::string Family;
   // The file mapped, as FreeType itself would open it: only the parts read take memory.
-  QFile File;
   std::string_view Bytes;
   FT_Face Ft = nullptr;
   hb_face_t* Subsetter = nullptr;
@@ -123,11 +125,14 @@ std::shared_ptr<const TrueTypeFont> TrueTypeFont::Find(const std::string& family
   if (!same) {
     auto face = std::make_unique<Face>();
     face->Family = family;
-    face->File.setFileName(QString::fromLocal8Bit(file.Path.c_str()));
-    const uchar* bytes =
-        face->File.open(QIODevice::ReadOnly) ? face->File.map(0, face->File.size()) : nullptr;
-    if (!bytes) throw EPrinter("The font " + family + " cannot be read from " + file.Path);
-    face->Bytes = {reinterpret_cast<const char*>(bytes), size_t(face->File.size())};
+    // The very file matched, already open: its name is never opened again.
+    struct stat st {};
+    void* bytes = MAP_FAILED;
+    if (file.Fd >= 0 && fstat(file.Fd, &st) == 0 && st.st_size > 0)
+      bytes = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, file.Fd, 0);
+    if (bytes == MAP_FAILED)
+      throw EPrinter("The font " + family + " cannot be read from " + file.Path);
+    face->Bytes = {static_cast<const char*>(bytes), size_t(st.st_size)};
     if (FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(face->Bytes.data()),
                            FT_Long(face->Bytes.size()), file.Index, &face->Ft) != 0)
       throw EPrinter(NoOutlines(family));

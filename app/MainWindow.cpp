@@ -300,29 +300,41 @@ void TForm1::Describe() {
   InputFilename->setAccessibleDescription(QStringLiteral("The path of the game report to print"));
 }
 
-std::unique_ptr<PrintDevice> TForm1::ChoosePrinter() {
+RunRequest TForm1::Request(const QString& fileName) {
+  RunRequest request;
+  request.FileName = fileName;
+  request.ChooseMessage = [this](ReportSource& source) { return ChooseMessage(source); };
+  request.MakeDevice = [this, fileName] { return ChoosePrinter(fileName); };
+  return request;
+}
+
+std::unique_ptr<PrintDevice> TForm1::ChoosePrinter(const QString& fileName) {
   // Without a print queue the dialog still offers a PDF file; say why it offers nothing else.
   if (!PrintersSetUp()) Application()->ShowMessage(NoPrintersMessage);
   // The PDF file the dialog suggests is named after the report.
-  PrintDialog1.Printer.setDocName(QFileInfo(RunFileName()).completeBaseName());
+  PrintDialog1.Printer.setDocName(QFileInfo(fileName).completeBaseName());
   if (!PrintDialog1.Execute(this)) return nullptr;
   const QPrinter& printer = PrintDialog1.Printer;
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
     // Printing to a file must not write over the report being printed.
     std::vector<KeptFile> report;
-    if (auto kept = KeptFile::At(RunFileName(), RunFileName())) report.push_back(*kept);
+    if (auto kept = KeptFile::At(fileName, fileName)) report.push_back(*kept);
     OutputFile::Check(printer.outputFileName(), report);
   }
   return DeviceForPrinter(printer);
 }
 
-void TForm1::BitBtn1Click() { ShowRunEnd(ProcessReport(Session), ReportFileName()); }
+void TForm1::BitBtn1Click() {
+  const QString fileName = ReportFileName();
+  ShowRunEnd(ProcessReport(Session, Request(fileName)), fileName);
+}
 
 void TForm1::PrintReport(const QString& fileName, int message) {
-  GivenMessage = message;
-  const RunResult result = ProcessReport(Session, fileName);
-  GivenMessage = 0;
-  ShowRunEnd(result, fileName);
+  RunRequest request = Request(fileName);
+  // The message the preview shows is printed without asking again.
+  if (message)
+    request.ChooseMessage = [message](ReportSource&) { return MessageChoice{message, {}}; };
+  ShowRunEnd(ProcessReport(Session, request), fileName);
 }
 
 void TForm1::ShowRunEnd(const RunResult& result, const QString& fileName) {
@@ -349,13 +361,11 @@ void TForm1::ShowRunEnd(const RunResult& result, const QString& fileName) {
   StopSignals::EndProgramIfSignalled();
 }
 
-// Of several reports in a mailbox, the player picks one before the print dialog.
-TReportProcessor::MessageChoice TForm1::ChooseMessage(ReportSource& source) {
-  if (GivenMessage) return {GivenMessage, {}};
-  if (!source.IsMailbox()) return TReportProcessor::ChooseMessage(source);
+MessageChoice TForm1::ChooseMessage(ReportSource& source) {
+  if (!source.IsMailbox()) return LastReportIn(source);
   std::vector<MessageSummary> reports;
   for (const MessageSummary& message : source.Messages())
     if (message.HoldsReport) reports.push_back(message);
-  if (reports.size() < 2) return TReportProcessor::ChooseMessage(source);
+  if (reports.size() < 2) return LastReportIn(source);
   return {TMessageChooser::Choose(this, reports).value_or(0), {}};
 }

@@ -18,11 +18,11 @@
 #include "engine/PrintSession.h"
 #include "engine/StopSignals.h"
 #include "platform/shell/Dialogs.h"
-#include "report/ReportProcessor.h"
+#include "report/ProcessingRun.h"
 
 class TPreviewForm;
 
-class TForm1 : public QWidget, public TReportProcessor {
+class TForm1 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm1(QWidget* parent = nullptr);
@@ -82,12 +82,16 @@ class TForm1 : public QWidget, public TReportProcessor {
   void moveEvent(QMoveEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  QString ReportFileName() const override;
-  // PrintDialog1; on OK the chosen printer's device.
-  std::unique_ptr<PrintDevice> ChoosePrinter() override;
-  MessageChoice ChooseMessage(ReportSource& source) override;
 
  private:
+  // The text of InputFilename, as the player meant it.
+  QString ReportFileName() const;
+  // A run of the report named: this window's dialogs choose the message and the printer.
+  RunRequest Request(const QString& fileName);
+  // PrintDialog1 for the report named; on OK the chosen printer's device.
+  std::unique_ptr<PrintDevice> ChoosePrinter(const QString& fileName);
+  // Of several reports in a mailbox, the player picks one before the print dialog.
+  MessageChoice ChooseMessage(ReportSource& source);
   void CentreOnScreen();
   void Describe();
   // The message or error box for how the run on fileName ended; a run a signal cancelled ends
@@ -102,8 +106,6 @@ class TForm1 : public QWidget, public TReportProcessor {
   QPointer<TPreviewForm> Preview;
   PrintSession Session{PrintSession::Hooks{&Progress, std::nullopt, std::nullopt}};
   std::optional<StopSignals> Signals;
-  // The message a run prints without asking, while Print... of the preview runs; 0: none.
-  int GivenMessage = 0;
   // Where the frame stood before the window was last minimised.
   QPoint NormalFramePos;
 };

@@ -43,8 +43,8 @@ void BM_PreviewFirstPage(benchmark::State& state) {
   int pages = 0;
   for (auto _ : state) {
     PreviewDocument doc;
-    const TReportProcessor::RunResult result = doc.Lay(path, PaperLayout::A4());
-    if (result.End != TReportProcessor::RunEnd::Printed) {
+    const RunResult result = doc.Lay(path, PaperLayout::A4());
+    if (result.End != RunEnd::Printed) {
       state.SkipWithError(result.Message.toStdString().c_str());
       return;
     }
@@ -58,7 +58,7 @@ BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond);
 void BM_PreviewLaterPage(benchmark::State& state) {
   const QString& path = LongReport();
   PreviewDocument doc;
-  if (path.isEmpty() || doc.Lay(path, PaperLayout::A4()).End != TReportProcessor::RunEnd::Printed) {
+  if (path.isEmpty() || doc.Lay(path, PaperLayout::A4()).End != RunEnd::Printed) {
     state.SkipWithError("cannot lay out the report");
     return;
   }

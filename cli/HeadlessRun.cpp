@@ -63,10 +63,6 @@ HeadlessRun::HeadlessRun(Options options, Progress& progress)
 
 HeadlessRun::~HeadlessRun() = default;
 
-QString HeadlessRun::NameInMessages(const QString& fileName) const {
-  return RenderJob::DisplayName(fileName);
-}
-
 void HeadlessRun::ComplainAbout(const QString& text, bool aboutTheReport) const {
   if (!Opts.Name.isEmpty() && (aboutTheReport || Opts.NameEveryMessage))
     RenderJob::Complain(Opts.Name + QStringLiteral(": ") + text);
@@ -81,12 +77,25 @@ int HeadlessRun::Execute() {
     PrintSession session(PrintSession::Quiet(&progress));
     const StopSignals stopSignals(session);
     TMarkupCheck check;
-    if (Opts.Output == Target::Check) {
-      SetObserver(&check);
-      Checking = &check;
+    if (Opts.Output == Target::Check) Checking = &check;
+    RunRequest request;
+    request.FileName = Opts.Report;
+    request.NameInMessages = RenderJob::DisplayName;
+    request.Encoding = Opts.Encoding;
+    request.Source = Opts.Source;
+    request.ChooseMessage = [this](ReportSource& source) { return ChooseMessage(source); };
+    request.MakeDevice = [this] { return ChoosePrinter(); };
+    request.Observer = Checking;
+    request.ReportReady = [this](TTextFile* file) { Reading = file; };
+    RunResult result;
+    try {
+      if (!request.Source && ReadsStandardInput())
+        request.Source =
+            std::make_shared<ReportSource>(TTextFile::OpenStandardInput(), Opts.Encoding);
+      result = ProcessReport(session, request);
+    } catch (...) {
+      result = FailedRun();
     }
-    const RunResult result = ProcessReport(session);
-    SetObserver(nullptr);
     Checking = nullptr;
     Reading = nullptr;
     Shown.Clear();
@@ -190,18 +199,7 @@ int HeadlessRun::CheckStatus(const RunResult& result, TMarkupCheck& check) {
   return check.Findings().empty() ? Printed : Refused;
 }
 
-std::unique_ptr<TTextFile> HeadlessRun::OpenReportFile(const QString& fileName) {
-  return fileName == QLatin1String("-") ? TTextFile::OpenStandardInput()
-                                        : TReportProcessor::OpenReportFile(fileName);
-}
-
-void HeadlessRun::ReportReady(TTextFile* file) { Reading = file; }
-
-std::shared_ptr<ReportSource> HeadlessRun::OpenReport(const QString& fileName) {
-  return Opts.Source ? Opts.Source : TReportProcessor::OpenReport(fileName);
-}
-
-TReportProcessor::MessageChoice HeadlessRun::ChooseMessage(ReportSource& source) {
+MessageChoice HeadlessRun::ChooseMessage(ReportSource& source) {
   MessageChoice choice = ChooseFrom(source);
   // Lines are counted in the chosen message's own text, and findings name it.
   if (Checking && source.IsMailbox() && choice.Refusal.isEmpty() && choice.Number > 0) {
@@ -211,10 +209,9 @@ TReportProcessor::MessageChoice HeadlessRun::ChooseMessage(ReportSource& source)
   return choice;
 }
 
-TReportProcessor::MessageChoice HeadlessRun::ChooseFrom(ReportSource& source) {
+MessageChoice HeadlessRun::ChooseFrom(ReportSource& source) {
   const int number = Opts.Message;
-  if (number == 0 || (number == 1 && !source.IsMailbox()))
-    return TReportProcessor::ChooseMessage(source);
+  if (number == 0 || (number == 1 && !source.IsMailbox())) return LastReportIn(source);
   const std::vector<MessageSummary>& messages = source.Messages();
   if (size_t(number) > messages.size())
     return {0, QStringLiteral("There is no message %1 in this file.").arg(number)};

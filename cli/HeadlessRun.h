@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "platform/devices/PdfDevice.h"
-#include "report/ReportProcessor.h"
+#include "report/ProcessingRun.h"
 
 class MeasuringDevice;
 class PrintDevice;
@@ -19,7 +19,7 @@ class TTextFile;
 // The processing run of the Process button without its windows, for one report: the printer
 // comes from the command line instead of the print dialog, messages and progress go to
 // standard error.
-class HeadlessRun : public TReportProcessor {
+class HeadlessRun {
  public:
   // Check: the markup check, which prints nothing.
   enum class Target { Pdf, Queue, Trace, Check };
@@ -55,7 +55,7 @@ class HeadlessRun : public TReportProcessor {
   };
 
   HeadlessRun(Options options, Progress& progress);
-  ~HeadlessRun() override;
+  virtual ~HeadlessRun();
 
   // One whole run; the exit status of the program.
   int Execute();
@@ -67,18 +67,13 @@ class HeadlessRun : public TReportProcessor {
   static constexpr const char* ProgramName = "zazovuvivi-render";
 
  protected:
-  QString ReportFileName() const override { return Opts.Report; }
   // The output named on the command line.
-  std::unique_ptr<PrintDevice> ChoosePrinter() override;
-  std::unique_ptr<TTextFile> OpenReportFile(const QString& fileName) override;
-  void ReportReady(TTextFile* file) override;
-  ReportEncoding ReportFileEncoding() const override { return Opts.Encoding; }
-  std::shared_ptr<ReportSource> OpenReport(const QString& fileName) override;
-  MessageChoice ChooseMessage(ReportSource& source) override;
-  QString NameInMessages(const QString& fileName) const override;
+  virtual std::unique_ptr<PrintDevice> ChoosePrinter();
 
  private:
   void ComplainAbout(const QString& text, bool aboutTheReport) const;
+  // The message the run prints, told to a check that listens.
+  MessageChoice ChooseMessage(ReportSource& source);
   // The message --message names, or printing's choice.
   MessageChoice ChooseFrom(ReportSource& source);
   // Reports how the run ended; the exit status.

@@ -207,7 +207,7 @@ RenderJob::Opened RenderJob::OpenSource(const HeadlessRun::Options& options) {
     source->Messages();
     return {std::move(source), {}};
   } catch (...) {
-    Opened failed{nullptr, TReportProcessor::FailedRun()};
+    Opened failed{nullptr, FailedRun()};
     // A check tells the refusal as a finding, in its own run.
     if (options.Output != HeadlessRun::Target::Check) {
       const QString text = ErrorBoxText(failed.Failure.Message);

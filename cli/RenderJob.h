@@ -45,7 +45,7 @@ class RenderJob {
   // A report file opened for reading its messages, or how the run that opened it would end.
   struct Opened {
     std::shared_ptr<ReportSource> Source;
-    HeadlessRun::RunResult Failure;
+    RunResult Failure;
   };
   // The report named by options, opened once: standard input is read only here.
   static Opened OpenSource(const HeadlessRun::Options& options);

@@ -69,7 +69,7 @@ TraceDigest Print(const QString& fileName, TReportObserver* observer) {
                           [&out] { return std::make_unique<RecorderDevice>(out, 4800, 6500); });
   run.SetObserver(observer);
   // The marker line is always there, and the run must not fail.
-  if (run.ProcessReport(session).End != TReportProcessor::RunEnd::Printed) std::abort();
+  if (run.ProcessReport(session).End != RunEnd::Printed) std::abort();
   return digest;
 }
 

@@ -10,48 +10,11 @@
 #include "engine/PrintSession.h"
 #include "platform/Errors.h"
 
-namespace {
-
-// The processing run with our PDF device in place of the print dialog's choice. Its session is
-// quiet and inside the main window's, whose next job it lays out and which it leaves as it found
-// it.
-class PreviewRun : public TReportProcessor {
- public:
-  PreviewRun(QString fileName, const PaperLayout& paper, QString pdfFile,
-             const PreviewDocument::MessageChooser& chooseMessage)
-      : FileName(std::move(fileName)),
-        Paper(paper),
-        PdfFile(std::move(pdfFile)),
-        Choose(chooseMessage) {}
-
-  PrintSession Session{PrintSession::Quiet(), PrintSession::Inside{}};
-  int Chosen = 0;
-
- protected:
-  QString ReportFileName() const override { return FileName; }
-  MessageChoice ChooseMessage(ReportSource& source) override {
-    const MessageChoice choice = Choose ? Choose(source) : TReportProcessor::ChooseMessage(source);
-    Chosen = choice.Number;
-    return choice;
-  }
-  std::unique_ptr<PrintDevice> ChoosePrinter() override {
-    return std::make_unique<PdfDevice>(PdfFile, Paper);
-  }
-
- private:
-  QString FileName;
-  PaperLayout Paper;
-  QString PdfFile;
-  const PreviewDocument::MessageChooser& Choose;
-};
-
-}  // namespace
-
 PreviewDocument::PreviewDocument() = default;
 PreviewDocument::~PreviewDocument() = default;
 
-TReportProcessor::RunResult PreviewDocument::Lay(const QString& fileName, const PaperLayout& paper,
-                                                 const MessageChooser& chooseMessage) {
+RunResult PreviewDocument::Lay(const QString& fileName, const PaperLayout& paper,
+                               const MessageChooser& chooseMessage) {
   // The device writes a file; it lives in a folder of our own only as long as it is read in.
   QTemporaryDir folder;
   if (!folder.isValid())
@@ -60,10 +23,19 @@ TReportProcessor::RunResult PreviewDocument::Lay(const QString& fileName, const 
   const QString pdfFile = folder.filePath(QStringLiteral("preview.pdf"));
   int message = 0;
   {
-    PreviewRun run(fileName, paper, pdfFile, chooseMessage);
-    TReportProcessor::RunResult result = run.ProcessReport(run.Session);
-    if (result.End != TReportProcessor::RunEnd::Printed) return result;
-    message = run.Chosen;
+    // Our PDF device in place of the print dialog's choice, in a quiet session inside the main
+    // window's, whose next job it lays out and which it leaves as it found it.
+    PrintSession session(PrintSession::Quiet(), PrintSession::Inside{});
+    RunRequest request;
+    request.FileName = fileName;
+    request.ChooseMessage = [&](ReportSource& source) {
+      const MessageChoice choice = chooseMessage ? chooseMessage(source) : LastReportIn(source);
+      message = choice.Number;
+      return choice;
+    };
+    request.MakeDevice = [&] { return std::make_unique<PdfDevice>(pdfFile, paper); };
+    const RunResult result = ProcessReport(session, request);
+    if (result.End != RunEnd::Printed) return result;
   }
   QFile file(pdfFile);
   if (!file.open(QIODevice::ReadOnly))

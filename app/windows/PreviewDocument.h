@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/devices/PdfDevice.h"
-#include "report/ReportProcessor.h"
+#include "report/ProcessingRun.h"
 
 namespace Poppler {
 class Document;
@@ -27,13 +27,13 @@ class PreviewDocument {
   PreviewDocument& operator=(const PreviewDocument&) = delete;
 
   // Picks the message of a report file to lay out; none: the last that holds a report.
-  using MessageChooser = std::function<TReportProcessor::MessageChoice(ReportSource&)>;
+  using MessageChooser = std::function<MessageChoice(ReportSource&)>;
 
   // Lays out the named report on the paper given, and says how the run ended, as Process would.
   // Unless it printed, the document is left as it was. A document that cannot be read back is
   // thrown as an error.
-  TReportProcessor::RunResult Lay(const QString& fileName, const PaperLayout& paper,
-                                  const MessageChooser& chooseMessage = {});
+  RunResult Lay(const QString& fileName, const PaperLayout& paper,
+                const MessageChooser& chooseMessage = {});
 
   int PageCount() const;
   // In points.

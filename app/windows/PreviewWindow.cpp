@@ -139,16 +139,15 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   key(QKeySequence::Save, guarded([this] { SaveAsPdfClick(); }));
 }
 
-TReportProcessor::RunResult TPreviewForm::ShowReport(const QString& fileName,
-                                                     const PaperLayout& paper) {
-  TReportProcessor::RunResult result;
+RunResult TPreviewForm::ShowReport(const QString& fileName, const PaperLayout& paper) {
+  RunResult result;
   try {
     result = Doc.Lay(fileName, paper, ChooseMailboxMessage);
   } catch (...) {
     hide();
     throw;
   }
-  if (result.End != TReportProcessor::RunEnd::Printed) {
+  if (result.End != RunEnd::Printed) {
     hide();
     return result;
   }

@@ -22,7 +22,7 @@ class TPreviewForm : public QWidget {
 
   // Lays out the report and shows its first page. Unless the run printed, the window goes and
   // the result is for the caller to show as Process would.
-  TReportProcessor::RunResult ShowReport(const QString& fileName, const PaperLayout& paper);
+  RunResult ShowReport(const QString& fileName, const PaperLayout& paper);
 
   // What Print... does: the processing run on the report and message shown, through the print
   // dialog.

@@ -47,7 +47,7 @@ class HugeReport : public zvtest::RunFixture {
     zvtest::ScriptedRun run(File.fileName(),
                             [&out] { return std::make_unique<RecorderDevice>(out, 4800, 6500); });
     const auto result = Process(run);
-    EXPECT_EQ(result.End, TReportProcessor::RunEnd::Printed) << result.Message.toStdString();
+    EXPECT_EQ(result.End, RunEnd::Printed) << result.Message.toStdString();
     EXPECT_FALSE(Printer()->Printing());
     EXPECT_EQ(Sink.LastLine, "end");
     EXPECT_EQ(DescriptorsOpenOn(File.fileName()), 0);

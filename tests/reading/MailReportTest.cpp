@@ -73,10 +73,10 @@ TEST_F(MailReports, PrintAsTheirCodePage1252Equivalents) {
     run.FileName = Fixture(c.File);
     const auto result = Process(run);
     if (c.Message.isEmpty()) {
-      EXPECT_EQ(result.End, TReportProcessor::RunEnd::Printed) << result.Message.toStdString();
+      EXPECT_EQ(result.End, RunEnd::Printed) << result.Message.toStdString();
       EXPECT_TRUE(zvtest::SameLines(Drawn(), c.Drawn));
     } else {
-      EXPECT_EQ(result.End, TReportProcessor::RunEnd::ReportRefused);
+      EXPECT_EQ(result.End, RunEnd::ReportRefused);
       EXPECT_EQ(result.Message, c.Message);
       EXPECT_EQ(run.PrintDialogsShown, 0);
       EXPECT_TRUE(Trace().empty());

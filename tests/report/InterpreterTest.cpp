@@ -133,7 +133,7 @@ class Interpreter : public zvtest::RunFixture {
     zvtest::ScriptedRun run;
     run.FileName = Files.WriteLines(report);
     const auto result = Process(run);
-    EXPECT_EQ(result.End, TReportProcessor::RunEnd::Printed) << result.Message.toStdString();
+    EXPECT_EQ(result.End, RunEnd::Printed) << result.Message.toStdString();
     return Drawn();
   }
   zvtest::ReportFiles Files;

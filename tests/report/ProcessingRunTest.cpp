@@ -13,7 +13,7 @@
 namespace {
 
 using zvtest::Lines;
-using RunEnd = TReportProcessor::RunEnd;
+using RunEnd = RunEnd;
 
 const QString CorruptMessage = QStringLiteral(
     "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM to "

@@ -11,7 +11,7 @@ namespace zvtest {
 class RunFixture : public RecorderFixture {
  protected:
   // A run whose print dialog has no device of its own chooses the fixture's recorder.
-  TReportProcessor::RunResult Process(ScriptedRun& run) {
+  RunResult Process(ScriptedRun& run) {
     if (!run.Device) run.Device = [this] { return LendRecorder(); };
     return run.ProcessReport(Session());
   }

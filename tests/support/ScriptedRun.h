@@ -10,11 +10,14 @@
 #include <utility>
 
 #include "platform/PrintDevice.h"
-#include "report/ReportProcessor.h"
+#include "report/ProcessingRun.h"
+
+class PrintSession;
+class TReportObserver;
 
 namespace zvtest {
 
-class ScriptedRun : public TReportProcessor {
+class ScriptedRun {
  public:
   using DeviceMaker = std::function<std::unique_ptr<PrintDevice>()>;
 
@@ -28,13 +31,21 @@ class ScriptedRun : public TReportProcessor {
   bool PrintDialogAnswer = true;
   int PrintDialogsShown = 0;
 
- protected:
-  QString ReportFileName() const override { return FileName; }
-  std::unique_ptr<PrintDevice> ChoosePrinter() override {
-    ++PrintDialogsShown;
-    if (!PrintDialogAnswer) return nullptr;
-    return Device();
+  void SetObserver(TReportObserver* observer) { Observer = observer; }
+  RunResult ProcessReport(PrintSession& session) {
+    RunRequest request;
+    request.FileName = FileName;
+    request.Observer = Observer;
+    request.MakeDevice = [this]() -> std::unique_ptr<PrintDevice> {
+      ++PrintDialogsShown;
+      if (!PrintDialogAnswer) return nullptr;
+      return Device();
+    };
+    return ::ProcessReport(session, request);
   }
+
+ private:
+  TReportObserver* Observer = nullptr;
 };
 
 }  // namespace zvtest

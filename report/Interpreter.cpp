@@ -1,128 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/ReportProcessor.h"
-
-#include <QFileInfo>
-#include <cerrno>
+#include "report/Interpreter.h"
 
 #include "engine/CustomPrinters.h"
-#include "engine/PrintSession.h"
-#include "platform/Errors.h"
-#include "platform/Printer.h"
 #include "reading/MarkerLine.h"
 #include "reading/TextFile.h"
-#include "report/ReportContent.h"
 #include "report/ReportNumber.h"
 #include "report/ReportObserver.h"
 
-namespace {
-
-const QString NoFileNameMessage = QStringLiteral("You have not assigned a filename!");
-const QString CorruptFileMessage = QStringLiteral(
-    "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM to "
-    "get a new copy of the item.");
-const QString NoPlainTextMessage = QStringLiteral(
-    "This e-mail has no plain-text part. Ask your GM to send the report as plain text.");
-const QString NoReportInMailboxMessage =
-    QStringLiteral("No message in this mailbox holds a game report.");
-const QString EmptyFileMessage = QStringLiteral("The file %1 is empty.");
-const QString NotTextMessage =
-    QStringLiteral("%1 is not a text file. Save the e-mail as text and open that file.");
-const QString FolderMessage = QStringLiteral("%1 is a folder, not a report file.");
-
-}  // namespace
-
-std::unique_ptr<TTextFile> TReportProcessor::OpenReportFile(const QString& fileName) {
-  try {
-    return std::make_unique<TTextFile>(fileName);
-  } catch (const EInOutError& error) {
-    if (error.ErrorCode != EISDIR) throw;
-    throw EInOutError(FolderMessage.arg(fileName).toStdString(), EISDIR);
-  }
-}
-
-QString TReportProcessor::NoMarkerMessage(TTextFile& file) const {
-  switch (ContentOf(file)) {
-    case ReportContent::Empty:
-      return EmptyFileMessage.arg(NameInMessages(RunFile));
-    case ReportContent::NotText:
-      return NotTextMessage.arg(NameInMessages(RunFile));
-    case ReportContent::Text:
-      break;
-  }
-  return CorruptFileMessage;
-}
-
-std::shared_ptr<ReportSource> TReportProcessor::OpenReport(const QString& fileName) {
-  return std::make_shared<ReportSource>(OpenReportFile(fileName), ReportFileEncoding());
-}
-
-TReportProcessor::MessageChoice TReportProcessor::ChooseMessage(ReportSource& source) {
-  if (!source.IsMailbox()) return {1, {}};
-  if (const std::optional<int> last = source.LastReport()) return {*last, {}};
-  return {0, NoReportInMailboxMessage};
-}
-
-TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& session) {
-  return ProcessReport(session, ReportFileName());
-}
-
-TReportProcessor::RunResult TReportProcessor::ProcessReport(PrintSession& session,
-                                                            const QString& fileName) {
-  RunFile = fileName;
-  const auto refuse = [](const QString& message) {
-    return RunResult{RunEnd::ReportRefused, message};
-  };
-  try {
-    if (fileName.isEmpty()) return refuse(NoFileNameMessage);
-    const std::shared_ptr<ReportSource> source = OpenReport(fileName);
-    const MessageChoice choice = ChooseMessage(*source);
-    if (!choice.Refusal.isEmpty()) return refuse(choice.Refusal);
-    if (choice.Number == 0) return RunResult{RunEnd::CancelledBeforePrinting, QString()};
-    DecodedReport report = source->Read(choice.Number);
-    if (!report.File) return refuse(NoPlainTextMessage);
-    const std::unique_ptr<TTextFile> file = std::move(report.File);
-    if (!FindDelimiters(*file)) {
-      const QString message = NoMarkerMessage(*file);
-      // An empty file, or one that is not text, is refused in printing's words alone.
-      if (Observer && message == CorruptFileMessage) Observer->NoMarkerLine();
-      return refuse(message);
-    }
-    ReportReady(file.get());
-
-    PrintSession::JobGuard job(session);
-    if (!StartPrinting(session)) return RunResult{RunEnd::CancelledBeforePrinting, QString()};
-    std::string line;
-    while (!file->Eof()) {
-      file->ReadLn(line);
-      ProcessLine(line);
-    }
-    if (Observer) Observer->ReportEnded(CommandCarryPending);
-    FinishPrinting();
-    file->Close();
-    return RunResult{};
-  } catch (...) {
-    return FailedRun();
-  }
-}
-
-TReportProcessor::RunResult TReportProcessor::FailedRun() noexcept {
-  try {
-    throw;
-  } catch (const EAbort&) {
-    return RunResult{RunEnd::CancelledDuringJob, QString()};
-  } catch (const EInOutError& error) {
-    return RunResult{RunEnd::ReportUnreadable, QString::fromUtf8(error.what())};
-  } catch (const EOutputRefused& error) {
-    return RunResult{RunEnd::OutputRefused, QString::fromUtf8(error.what())};
-  } catch (const std::exception& error) {
-    return RunResult{RunEnd::OutputFailed, QString::fromUtf8(error.what())};
-  } catch (...) {
-    return RunResult{RunEnd::OutputFailed, QStringLiteral("Unexpected error")};
-  }
-}
-
-bool TReportProcessor::FindDelimiters(TTextFile& file) {
+bool TCommandInterpreter::FindDelimiters(TTextFile& file) {
   bool found = false;
   std::string line;
   int lineNumber = 0;
@@ -141,29 +27,19 @@ bool TReportProcessor::FindDelimiters(TTextFile& file) {
   return found;
 }
 
-bool TReportProcessor::StartPrinting(PrintSession& session) {
-  std::unique_ptr<PrintDevice> device = ChoosePrinter();
-  if (!device) return false;
-  session.UseDevice(std::move(device));
-  // Several reports in a queue or on disk are told apart by their file's name.
-  Printer()->DocumentName =
-      RunFile == QLatin1String("-") ? std::string() : QFileInfo(RunFile).fileName().toStdString();
-  CustomPrinters::BeginPrintJob();
+void TCommandInterpreter::BeginReport() {
   BuildCommandTable();
   SuppressFirstPageBreak = true;
   PrintingEnabled = false;
   CommandCarryPending = false;
   PageBreakPending = false;
-  Printer()->Canvas.Font.Name = "Courier New";
-  CustomPrinters::SetSmallFont();
-  CustomPrinters::SetLeftMargin(50);
-  CustomPrinters::SetTopMargin(50);
-  return true;
 }
 
-void TReportProcessor::FinishPrinting() { CustomPrinters::EndPrintJob(); }
+void TCommandInterpreter::EndReport() {
+  if (Observer) Observer->ReportEnded(CommandCarryPending);
+}
 
-void TReportProcessor::ProcessLine(std::string_view line) {
+void TCommandInterpreter::ProcessLine(std::string_view line) {
   if (Observer) Observer->LineRead(line);
   std::string_view rest = line;
   while (!rest.empty()) {
@@ -176,7 +52,7 @@ void TReportProcessor::ProcessLine(std::string_view line) {
   }
 }
 
-void TReportProcessor::ApplyTextPageBreakRule() {
+void TCommandInterpreter::ApplyTextPageBreakRule() {
   if (!PageBreakPending) return;
   if (PrintingEnabled) {
     if (SuppressFirstPageBreak)
@@ -187,13 +63,13 @@ void TReportProcessor::ApplyTextPageBreakRule() {
   PageBreakPending = false;
 }
 
-void TReportProcessor::ApplyCommandPageBreakRule() {
+void TCommandInterpreter::ApplyCommandPageBreakRule() {
   if (!PageBreakPending) return;
   if (PrintingEnabled) CustomPrinters::StartNewPage();
   PageBreakPending = false;
 }
 
-std::string_view TReportProcessor::PrintLeadingText(std::string_view text) {
+std::string_view TCommandInterpreter::PrintLeadingText(std::string_view text) {
   const size_t open = text.find(OpenDelimiter);
   if (open == std::string_view::npos) {
     ApplyTextPageBreakRule();
@@ -207,7 +83,7 @@ std::string_view TReportProcessor::PrintLeadingText(std::string_view text) {
   return text.substr(open);
 }
 
-std::string_view TReportProcessor::ProcessCommands(std::string_view text) {
+std::string_view TCommandInterpreter::ProcessCommands(std::string_view text) {
   std::string_view work = text;
   if (!CommandCarryPending && !work.starts_with(OpenDelimiter)) return work;
   for (;;) {
@@ -238,7 +114,7 @@ std::string_view TReportProcessor::ProcessCommands(std::string_view text) {
   }
 }
 
-void TReportProcessor::BuildCommandTable() {
+void TCommandInterpreter::BuildCommandTable() {
   const auto full = [this](std::string_view letters) {
     return std::string(OpenDelimiter).append(letters).append(CloseDelimiter);
   };
@@ -269,8 +145,8 @@ void TReportProcessor::BuildCommandTable() {
   PageBreakPatterns = {full("P"), full("DU")};
 }
 
-size_t TReportProcessor::FindCommand(std::string_view segment, size_t fromRow, size_t& at,
-                                     size_t skipAt, size_t skipSize) const {
+size_t TCommandInterpreter::FindCommand(std::string_view segment, size_t fromRow, size_t& at,
+                                        size_t skipAt, size_t skipSize) const {
   for (size_t row = fromRow; row < CommandTable.size(); ++row) {
     const std::string& pattern = CommandTable[row].first;
     for (size_t found = segment.find(pattern); found != std::string_view::npos;
@@ -283,7 +159,7 @@ size_t TReportProcessor::FindCommand(std::string_view segment, size_t fromRow, s
   return CommandTable.size();
 }
 
-void TReportProcessor::ObserveCommand(std::string_view segment, size_t row, size_t at) const {
+void TCommandInterpreter::ObserveCommand(std::string_view segment, size_t row, size_t at) const {
   CommandChoice choice;
   choice.Segment = segment;
   if (row < CommandTable.size()) {
@@ -316,7 +192,7 @@ void TReportProcessor::ObserveCommand(std::string_view segment, size_t row, size
   Observer->CommandChosen(choice);
 }
 
-void TReportProcessor::CarryOutCommand(std::string_view segment) {
+void TCommandInterpreter::CarryOutCommand(std::string_view segment) {
   using namespace CustomPrinters;
   if (segment.find(PageBreakPatterns[0]) == std::string_view::npos &&
       segment.find(PageBreakPatterns[1]) == std::string_view::npos)
@@ -386,12 +262,12 @@ void TReportProcessor::CarryOutCommand(std::string_view segment) {
   }
 }
 
-std::string_view TReportProcessor::UpToClose(std::string_view text) const {
+std::string_view TCommandInterpreter::UpToClose(std::string_view text) const {
   if (CloseDelimiter.empty()) return text;
   return text.substr(0, text.find(CloseDelimiter));
 }
 
-void TReportProcessor::DoAdvanceCommand(std::string_view segment) {
+void TCommandInterpreter::DoAdvanceCommand(std::string_view segment) {
   const size_t dot = segment.find('.');
   if (dot == std::string_view::npos) {
     CustomPrinters::NewLine();
@@ -408,7 +284,7 @@ void TReportProcessor::DoAdvanceCommand(std::string_view segment) {
                                height);
 }
 
-int32_t TReportProcessor::ReadField(std::string_view segment, std::string_view field) const {
+int32_t TCommandInterpreter::ReadField(std::string_view segment, std::string_view field) const {
   if (!Observer) return ReadNumber(field);
   NumberReading reading;
   const int32_t value = ReadNumber(field, &reading);
@@ -416,7 +292,7 @@ int32_t TReportProcessor::ReadField(std::string_view segment, std::string_view f
   return value;
 }
 
-void TReportProcessor::DoTabStopsCommand(std::string_view segment) {
+void TCommandInterpreter::DoTabStopsCommand(std::string_view segment) {
   CustomPrinters::ClearTabStops();
   const size_t dot = segment.find('.');
   if (dot == std::string_view::npos) return;
@@ -434,4 +310,4 @@ void TReportProcessor::DoTabStopsCommand(std::string_view segment) {
   }
 }
 
-void TReportProcessor::DoTabCommand() { CustomPrinters::MoveToNextTabStop(); }
+void TCommandInterpreter::DoTabCommand() { CustomPrinters::MoveToNextTabStop(); }

@@ -88,7 +88,12 @@ void QueueJob::Refused() const {
                  " did not accept the job: " + CupsLibrary::Get().LastErrorString());
 }
 
-int QueueJob::KeepWaiting(http_t*, void* job) { return !static_cast<QueueJob*>(job)->Cancelled(); }
+int QueueJob::KeepWaiting(http_t*, void* data) {
+  auto* job = static_cast<QueueJob*>(data);
+  if (!job->Cancelled()) return 1;
+  job->Unanswered = true;
+  return 0;
+}
 
 qint64 QueueJob::writeData(const char* data, qint64 size) {
   // Looked at before each write as well: a write the socket takes at once never waits.
@@ -119,7 +124,10 @@ void QueueJob::CancelUnfinished() noexcept {
   // never prints, whether or not the cancel below reaches it.
   cups.Close(Http);
   Http = nullptr;
-  if (JobId == 0 || Finished) return;
+  // A print system that left the job's connection unanswered until the cancel would not answer
+  // a cancel in time either (libcups waits a second for it unasked), and it has no whole
+  // document to print: the job stays unfinished there until its own time for that runs out.
+  if (JobId == 0 || Finished || Unanswered) return;
   Clock::time_point deadline = Clock::now() + CancelBudget;
   http_t* http = cups.Connect2(cups.Server(), cups.Port(), nullptr, AF_UNSPEC, cups.Encryption(), 1,
                                int(CancelBudget.count() / 2), nullptr);

@@ -53,4 +53,5 @@ class QueueJob : public QIODevice {
   _http_s* Http = nullptr;
   int JobId = 0;
   bool Finished = false;
+  bool Unanswered = false;  // a wait on the connection was given up for the cancel
 };

@@ -30,8 +30,20 @@ CupsLibrary Load() {
   find(cups.FreeDestInfo, "cupsFreeDestInfo");
   find(cups.AddOption, "cupsAddOption");
   find(cups.FreeOptions, "cupsFreeOptions");
-  find(cups.PrintFile2, "cupsPrintFile2");
   find(cups.LastErrorString, "cupsLastErrorString");
+  find(cups.Server, "cupsServer");
+  find(cups.Port, "ippPort");
+  find(cups.Encryption, "cupsEncryption");
+  find(cups.Connect2, "httpConnect2");
+  find(cups.Reconnect2, "httpReconnect2");
+  find(cups.SetTimeout, "httpSetTimeout");
+  find(cups.Error, "httpError");
+  find(cups.Close, "httpClose");
+  find(cups.CreateJob, "cupsCreateJob");
+  find(cups.StartDocument, "cupsStartDocument");
+  find(cups.WriteRequestData, "cupsWriteRequestData");
+  find(cups.FinishDocument, "cupsFinishDocument");
+  find(cups.CancelJob2, "cupsCancelJob2");
   return cups;
 }
 

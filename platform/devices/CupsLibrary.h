@@ -16,8 +16,21 @@ struct CupsLibrary {
   decltype(&cupsFreeDestInfo) FreeDestInfo;
   decltype(&cupsAddOption) AddOption;
   decltype(&cupsFreeOptions) FreeOptions;
-  decltype(&cupsPrintFile2) PrintFile2;
   decltype(&cupsLastErrorString) LastErrorString;
+  // A job's own connection, and the job streamed over it.
+  decltype(&cupsServer) Server;
+  decltype(&ippPort) Port;
+  decltype(&cupsEncryption) Encryption;
+  decltype(&httpConnect2) Connect2;
+  decltype(&httpReconnect2) Reconnect2;
+  decltype(&httpSetTimeout) SetTimeout;
+  decltype(&httpError) Error;
+  decltype(&httpClose) Close;
+  decltype(&cupsCreateJob) CreateJob;
+  decltype(&cupsStartDocument) StartDocument;
+  decltype(&cupsWriteRequestData) WriteRequestData;
+  decltype(&cupsFinishDocument) FinishDocument;
+  decltype(&cupsCancelJob2) CancelJob2;
 
   // Raises EPrinter when the library cannot be loaded.
   static const CupsLibrary& Get();

@@ -192,7 +192,8 @@ class ContentDeflater {
 struct PdfDevice::Document {
   explicit Document(const QString& target)
       : File(std::make_unique<OutputFile>(target)), Writer(std::make_unique<PdfWriter>(*File)) {}
-  std::unique_ptr<OutputFile> File;
+  explicit Document(QIODevice& sink) : Writer(std::make_unique<PdfWriter>(sink)) {}
+  std::unique_ptr<OutputFile> File;  // none when the document goes into a sink
   std::unique_ptr<PdfWriter> Writer;
   std::string Title;
   int Catalog = 0, Pages = 0, Resources = 0, Info = 0;
@@ -224,6 +225,11 @@ void PdfDevice::SetFileName(QString fileName) {
   Target = std::move(fileName);
 }
 
+void PdfDevice::SetSink(QIODevice* sink) {
+  if (Doc) throw EPrinter("Cannot change the output while a document is being printed");
+  Sink = sink;
+}
+
 int32_t PdfDevice::PageWidth() const {
   return Pixels(Layout.Paper.width()) - Pixels(Layout.Inset.left()) - Pixels(Layout.Inset.right());
 }
@@ -245,6 +251,7 @@ void PdfDevice::SaveDocument(const QString& fileName, const QByteArray& pdf,
 void PdfDevice::CannotWrite(const QString& reason) const {
   // A signal cut a blocked write short: the job is dropped, not failed.
   if (CancelRequested()) throw EAbort();
+  if (Doc && !Doc->File) throw EPrinter(reason.toStdString());
   CannotWrite(Target, Doc ? Doc->File.get() : nullptr, reason);
 }
 
@@ -270,13 +277,17 @@ QString PdfDevice::FullTitle(const std::string& title) const {
 
 void PdfDevice::BeginDoc(const std::string& title) {
   if (Doc) throw EPrinter("A document is already being printed");
-  Doc = std::make_unique<Document>(Target);
-  Doc->File->WatchCancel(WatchedCancel());
-  try {
-    if (!Doc->File->Begin()) CannotWrite(Doc->File->errorString());
-  } catch (...) {
-    Doc.reset();
-    throw;
+  if (Sink) {
+    Doc = std::make_unique<Document>(*Sink);
+  } else {
+    Doc = std::make_unique<Document>(Target);
+    Doc->File->WatchCancel(WatchedCancel());
+    try {
+      if (!Doc->File->Begin()) CannotWrite(Doc->File->errorString());
+    } catch (...) {
+      Doc.reset();
+      throw;
+    }
   }
   Document* doc = Doc.get();
   doc->Title = title;
@@ -356,7 +367,7 @@ void PdfDevice::EndDoc() {
     if (CancelRequested()) throw EAbort();
     // Commit fails for any write that failed earlier, so a half-written PDF never takes the
     // target's name.
-    if (!doc.File->Commit()) CannotWrite(doc.File->errorString());
+    if (doc.File && !doc.File->Commit()) CannotWrite(doc.File->errorString());
     Doc.reset();
   } catch (...) {
     CloseDocument();
@@ -367,7 +378,7 @@ void PdfDevice::EndDoc() {
 void PdfDevice::AbortDoc() noexcept { CloseDocument(); }
 
 void PdfDevice::CloseDocument() noexcept {
-  if (Doc) Doc->File->Discard();
+  if (Doc && Doc->File) Doc->File->Discard();
   Doc.reset();
 }
 

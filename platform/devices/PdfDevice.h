@@ -18,6 +18,7 @@
 #include "platform/pdf/PdfPageText.h"
 
 class OutputFile;
+class QIODevice;
 class TrueTypeFont;
 struct KeptFile;
 
@@ -54,6 +55,11 @@ class PdfDevice : public PrintDevice {
   // Where the next document goes; refused while one is open.
   void SetFileName(QString fileName);
   const QString& FileName() const { return Target; }
+  // The next documents go into sink, open for writing, as they are made, instead of to the file
+  // name; nullptr goes back to the name. What becomes of the bytes, and of a document dropped
+  // half-way, is the sink's to decide; a write it refuses fails the document with the sink's
+  // errorString() as the whole message. Refused while a document is open.
+  void SetSink(QIODevice* sink);
 
   int32_t PageWidth() const override;
   int32_t PageHeight() const override;
@@ -98,6 +104,7 @@ class PdfDevice : public PrintDevice {
                                        const QString& reason);
 
   QString Target;
+  QIODevice* Sink = nullptr;
   std::string Name;
   PaperLayout Layout;
   // Underline does not change the face, so it is not part of the key.

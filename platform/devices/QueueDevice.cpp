@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/devices/QueueDevice.h"
 
-#include <QTemporaryDir>
 #include <cmath>
 #include <utility>
 
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
 #include "platform/devices/CupsLibrary.h"
+#include "platform/devices/QueueJob.h"
 
 namespace {
 
@@ -60,30 +60,19 @@ QMarginsF QueueMargins(const QString& queue, const std::string& media) {
   return margins;
 }
 
-// The options of a CUPS option list, freed however the submission ends.
-class Options {
- public:
-  Options() = default;
-  Options(const Options&) = delete;
-  Options& operator=(const Options&) = delete;
-  ~Options() {
-    if (List) CupsLibrary::Get().FreeOptions(Count, List);
-  }
-  void Add(const char* name, const char* value) {
-    Count = CupsLibrary::Get().AddOption(name, value, Count, &List);
-  }
-  int Count = 0;
-  cups_option_t* List = nullptr;
-};
-
 }  // namespace
 
 QueueDevice::QueueDevice(QString queue, const PaperLayout& paper, std::vector<JobOption> jobOptions)
-    : Name(std::move(queue)),
-      JobOptions(std::move(jobOptions)),
-      Paper(WithBorder(paper)),
-      Pages(QString(), Paper) {
-  RequireQueue(Name);
+    : Name(std::move(queue)), Paper(WithBorder(paper)), Pages(QString(), Paper) {
+  // Taken now, so that beginning a job asks the print system nothing on a connection the run
+  // cannot end.
+  const std::unique_ptr<Destination> destination = RequireQueue(Name);
+  for (int i = 0; i < destination->Dest->num_options; ++i)
+    JobOptions.emplace_back(destination->Dest->options[i].name,
+                            destination->Dest->options[i].value);
+  JobOptions.insert(JobOptions.end(), std::make_move_iterator(jobOptions.begin()),
+                    std::make_move_iterator(jobOptions.end()));
+  if (!Paper.Media.empty()) JobOptions.emplace_back("media", Paper.Media);
 }
 
 QueueDevice::QueueDevice(const QString& queue, const PaperLayout& paper)
@@ -97,44 +86,61 @@ PaperLayout QueueDevice::WithBorder(PaperLayout paper) {
 
 QueueDevice::~QueueDevice() { AbortDoc(); }
 
+void QueueDevice::WatchCancel(const std::atomic<bool>* flag) {
+  PrintDevice::WatchCancel(flag);
+  Pages.WatchCancel(flag);
+  Cancel = flag;
+  if (Job) Job->WatchCancel(flag);
+}
+
+template <typename Step>
+void QueueDevice::Streaming(Step step) {
+  try {
+    step();
+  } catch (const EPrinter&) {
+    if (CancelRequested()) throw EAbort();
+    throw;
+  }
+}
+
 void QueueDevice::BeginDoc(const std::string& title) {
-  auto spool = std::make_unique<QTemporaryDir>();
-  if (!spool->isValid())
-    throw EPrinter("Cannot create a temporary folder for the print job: " +
-                   Utf8(spool->errorString()));
-  Pages.SetFileName(spool->filePath(QStringLiteral("job.pdf")));
-  Pages.BeginDoc(title);
-  Title = title;
-  Spool = std::move(spool);
+  if (Job) throw EPrinter("A document is already being printed");
+  const std::string jobTitle = Utf8(Pages.FullTitle(title));
+  auto job = std::make_unique<QueueJob>(Name, Utf8(Name.section(QLatin1Char('/'), 0, 0)), jobTitle,
+                                        JobOptions, Cancel);
+  Pages.SetSink(job.get());
+  try {
+    Pages.BeginDoc(title);
+  } catch (...) {
+    Pages.SetSink(nullptr);
+    throw;
+  }
+  Job = std::move(job);
+}
+
+void QueueDevice::NewPage() {
+  Streaming([&] { Pages.NewPage(); });
 }
 
 void QueueDevice::EndDoc() {
-  // The temporary folder goes with this, whether the job is accepted or not.
-  const std::unique_ptr<QTemporaryDir> spool = std::move(Spool);
-  Pages.EndDoc();
-  if (CancelRequested()) throw EAbort();
-  Submit(Pages.FileName());
+  if (!Job) throw EPrinter("No document is being printed");
+  try {
+    Streaming([&] {
+      Pages.EndDoc();
+      if (CancelRequested()) throw EAbort();
+      Job->Finish();
+    });
+  } catch (...) {
+    AbortDoc();
+    throw;
+  }
+  Job.reset();
+  Pages.SetSink(nullptr);
 }
 
 void QueueDevice::AbortDoc() noexcept {
   Pages.AbortDoc();
-  Spool.reset();
-}
-
-void QueueDevice::Submit(const QString& pdfFile) const {
-  const QByteArray queue = Name.section(QLatin1Char('/'), 0, 0).toUtf8();
-  Options options;
-  // The user's saved defaults for the queue (lpoptions) first, the dialog's choices over them.
-  if (const Destination destination(Name); destination.Dest) {
-    for (int i = 0; i < destination.Dest->num_options; ++i)
-      options.Add(destination.Dest->options[i].name, destination.Dest->options[i].value);
-  }
-  for (const auto& [name, value] : JobOptions) options.Add(name.c_str(), value.c_str());
-  if (!Paper.Media.empty()) options.Add("media", Paper.Media.c_str());
-  const int job = CupsLibrary::Get().PrintFile2(
-      CUPS_HTTP_DEFAULT, queue.constData(), pdfFile.toUtf8().constData(),
-      Pages.FullTitle(Title).toUtf8().constData(), options.Count, options.List);
-  if (job == 0)
-    throw EPrinter("The printer " + Utf8(Name) +
-                   " did not accept the job: " + CupsLibrary::Get().LastErrorString());
+  // Cancels the job unless its document was finished.
+  Job.reset();
+  Pages.SetSink(nullptr);
 }

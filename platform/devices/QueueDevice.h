@@ -11,12 +11,13 @@
 #include "platform/PrintDevice.h"
 #include "platform/devices/PdfDevice.h"
 
-class QTemporaryDir;
+class QueueJob;
 
-// A CUPS print queue. The job is drawn into a temporary PDF by the same code as a PDF file and
-// handed to CUPS at the end, so a job the print system refuses is reported as an error instead
-// of vanishing; nothing is sent for an aborted job. Needs no GUI library: the queue and its
-// margins come from libcups.
+// A CUPS print queue. The job is drawn as a PDF by the same code as a PDF file and streamed to
+// the queue as it is made, so nothing is spooled here; a job the print system refuses is
+// reported as an error instead of vanishing, and a job that does not end well is cancelled
+// before its document is whole, so nothing of it prints. Needs no GUI library: the queue and
+// its margins come from libcups.
 class QueueDevice : public PrintDevice {
  public:
   // A CUPS option (name, value) the job carries over the queue's saved defaults.
@@ -40,26 +41,26 @@ class QueueDevice : public PrintDevice {
   int32_t PageHeight() const override { return Pages.PageHeight(); }
   void NameDocument(const std::string& name) override { Pages.NameDocument(name); }
   void BeginDoc(const std::string& title) override;
-  void NewPage() override { Pages.NewPage(); }
+  void NewPage() override;
   void EndDoc() override;
   void AbortDoc() noexcept override;
   FontMetrics Metrics(const FontSpec& font) override { return Pages.Metrics(font); }
-  void WatchCancel(const std::atomic<bool>* flag) override {
-    PrintDevice::WatchCancel(flag);
-    Pages.WatchCancel(flag);
-  }
+  void WatchCancel(const std::atomic<bool>* flag) override;
   void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
                std::string_view bytes) override {
     Pages.TextOut(font, metrics, x, y, bytes);
   }
 
  private:
-  void Submit(const QString& pdfFile) const;
+  // A failure of the job's connection after a cancel is the cancel.
+  template <typename Step>
+  void Streaming(Step step);
 
   QString Name;
+  // The queue's saved defaults (lpoptions), then the dialog's choices over them.
   std::vector<JobOption> JobOptions;
   PaperLayout Paper;
-  std::string Title;
   PdfDevice Pages;
-  std::unique_ptr<QTemporaryDir> Spool;
+  const std::atomic<bool>* Cancel = nullptr;
+  std::unique_ptr<QueueJob> Job;  // while a document is open
 };

@@ -36,8 +36,9 @@ esac
 SETUP_PACKAGES_ONLY=1 scripts/setup.sh
 BUILD_DIR=${BUILD_DIR:-build-bench}
 mkdir -p "$BUILD_DIR/settings"
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DZAZOVUVIVI_BENCH=ON \
-  -DZAZOVUVIVI_SETTINGS_DIR="$PWD/$BUILD_DIR/settings" >/dev/null
+# The "bench" preset: optimised, the benchmarks on.
+cmake --preset bench -B "$BUILD_DIR" \
+  -DZAZOVUVIVI_SETTINGS_DIR="$(cd "$BUILD_DIR/settings" && pwd)" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target zv_bench zv-make-report zazovuvivi-render zazovuvivi >/dev/null
 
 export QT_QPA_PLATFORM=offscreen

@@ -18,8 +18,8 @@ TARGETS=("$@")
 BUILD_DIR=${BUILD_DIR:-build-libfuzzer}
 SETUP_PACKAGES_ONLY=1 scripts/setup.sh
 
-CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZAZOVUVIVI_FUZZ=ON -DZAZOVUVIVI_SANITIZE=ON -DBUILD_TESTING=OFF >/dev/null
+# The "libfuzzer" preset: clang, libFuzzer, both sanitizers, no tests.
+cmake --preset libfuzzer -B "$BUILD_DIR" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target "${TARGETS[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen

@@ -6,8 +6,11 @@
 #                                                builds everything, the tests included
 #   scripts/setup.sh --programs [CMAKE-ARG...]   only what building and running the two programs
 #                                                needs; builds only those two
-# SETUP_PACKAGES_ONLY=1 installs and does nothing else. Safe to run again: installed packages are
-# left alone and the build is incremental.
+# The configuration is a preset of CMakePresets.json, the one a developer builds with by hand:
+# PRESET=NAME picks another than "default", into build-NAME/. BUILD_DIR=DIR builds elsewhere and
+# BUILD_TYPE=TYPE sets the build type instead of the preset's. SETUP_PACKAGES_ONLY=1 installs and
+# does nothing else. Safe to run again: installed packages are left alone and the build is
+# incremental.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -32,8 +35,13 @@ if ! fc-match "Courier New" | grep -q "Liberation Mono"; then
   exit 1
 fi
 
-BUILD_DIR=${BUILD_DIR:-build}
-args=(-DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
+PRESET=${PRESET:-default}
+if [ -z "${BUILD_DIR:-}" ]; then
+  BUILD_DIR=build
+  [ "$PRESET" = default ] || BUILD_DIR=build-$PRESET
+fi
+args=(--preset "$PRESET" -B "$BUILD_DIR")
+[ -z "${BUILD_TYPE:-}" ] || args+=(-DCMAKE_BUILD_TYPE="$BUILD_TYPE")
 targets=()
 if ((programs)); then
   # Without the test packages the tests cannot even be configured; a tree the test script set up
@@ -43,7 +51,8 @@ if ((programs)); then
 else
   args+=(-DBUILD_TESTING=ON)
 fi
-# Until the program is installed, its settings file lives inside the build tree.
+# Until the program is installed, its settings file lives inside the build tree, wherever that is.
 mkdir -p "$BUILD_DIR/settings"
-cmake -S . -B "$BUILD_DIR" "${args[@]}" -DZAZOVUVIVI_SETTINGS_DIR="$PWD/$BUILD_DIR/settings" "$@" >/dev/null
+settings=$(cd "$BUILD_DIR/settings" && pwd)
+cmake "${args[@]}" -DZAZOVUVIVI_SETTINGS_DIR="$settings" "$@" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"

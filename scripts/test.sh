@@ -25,7 +25,14 @@ else
 fi
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
+ctest --preset default -j"$(nproc)"
+
+# Installing works from a build of either generator CMake offers: the install_tree test above
+# installed build/, and here the installed programs are built once more with the other one.
+generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' build/CMakeCache.txt)
+other=Ninja
+[ "$generator" != Ninja ] || other="Unix Makefiles"
+tests/e2e/install-check.sh --generator "$other" "build-install-${other// /-}"
 
 # End to end: the window program under Xvfb, driven with xdotool, printing through CUPS.
 tests/e2e/run.sh
@@ -38,9 +45,8 @@ fi
 
 # The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
-  BUILD_DIR=build-asan BUILD_TYPE=Debug scripts/setup.sh -DZAZOVUVIVI_SANITIZE=ON -DZAZOVUVIVI_WERROR=ON
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600 -LE slow
+  env -u BUILD_TYPE BUILD_DIR=build-asan PRESET=asan scripts/setup.sh -DZAZOVUVIVI_WERROR=ON
+  ctest --preset asan -j"$(nproc)"
 fi
 
 # Each fuzz target for a bounded time with clang and libFuzzer, from its checked-in corpus (the

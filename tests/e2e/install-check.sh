@@ -5,9 +5,32 @@
 # valid program there: both executables, the menu entry, the icons, the AppStream record, the
 # manual pages (the markup's too), the mail module in the programs' private folder; and nothing
 # else, settings least of all: each user's own are made at run time.
-# Usage: install-check.sh BUILD_DIR PREFIX BINDIR DATADIR MANDIR LIBDIR
+# Usage: install-check.sh BUILD_DIR [PREFIX BINDIR DATADIR MANDIR LIBDIR]
+#          the folders default to those BUILD_DIR was configured with
+#        install-check.sh --generator GENERATOR BUILD_DIR
+#          first configures BUILD_DIR from the default preset with that CMake generator and
+#          builds what is installed, so that installing is checked from either generator's build
 set -euo pipefail
-build=$1 prefix=$2 bindir=$3 datadir=$4 mandir=$5 libdir=$6
+source=$(cd "$(dirname "$0")/../.." && pwd)
+
+if [ "${1:-}" = --generator ]; then
+  [ $# -eq 3 ] || { echo "usage: $0 --generator GENERATOR BUILD_DIR" >&2; exit 2; }
+  generator=$2
+  build=$(realpath -m "$3")
+  mkdir -p "$build/settings"
+  (cd "$source" && cmake --preset default -B "$build" -G "$generator" -DBUILD_TESTING=OFF \
+    -DZAZOVUVIVI_SETTINGS_DIR="$build/settings") >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target zazovuvivi zazovuvivi-render zv_mail zv_icon_png >/dev/null
+  set -- "$build"
+fi
+build=$1
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+# GNUInstallDirs leaves the data and manual folders empty in the cache until set: then they are
+# below the data root.
+prefix=${2:-$(cache CMAKE_INSTALL_PREFIX)} bindir=${3:-$(cache CMAKE_INSTALL_BINDIR)}
+datadir=${4:-$(cache CMAKE_INSTALL_DATADIR)} mandir=${5:-$(cache CMAKE_INSTALL_MANDIR)}
+libdir=${6:-$(cache CMAKE_INSTALL_LIBDIR)}
+datadir=${datadir:-$(cache CMAKE_INSTALL_DATAROOTDIR)} mandir=${mandir:-$(cache CMAKE_INSTALL_DATAROOTDIR)/man}
 
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
@@ -22,28 +45,58 @@ bin=$(under "$bindir")
 share=$(under "$datadir")
 man=$(under "$mandir")
 
-# GMime comes only with the mail module, which the programs find through their run path: the
-# private folder as installed, never the build tree.
+# GMime comes only with the mail module, which the programs find through their run path: one
+# folder, named from their own, the private one as installed and its twin in the build tree as
+# built. Installing copies them as they are: a relink there is what Ninja refuses, and an edit in
+# place comes with empty entries, which have the loader look for every library in the folder a
+# program was started in.
 case $libdir in /*) private=$libdir/zazovuvivi ;; *) private=$prefix/$libdir/zazovuvivi ;; esac
 [ -f "$dest$private/zazovuvivi-mail.so" ] || fail "$dest$private/zazovuvivi-mail.so missing"
+runpath() { readelf -d "$1" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p'; }
+# resolved FOLDER RUNPATH [ROOT]: the one folder RUNPATH names for a program in FOLDER, as the
+# loader finds it; an absolute one under ROOT.
+resolved() {
+  # shellcheck disable=SC2016 # $ORIGIN is the loader's token, not the shell's
+  case $2 in
+    *:*) echo "(more than one folder)" ;;
+    '$ORIGIN'/* | '${ORIGIN}'/*) realpath -m "$1/${2#*/}" ;;
+    /*) realpath -m "${3:-}$2" ;;
+    *) echo "(relative to the current folder)" ;;
+  esac
+}
 for exe in zazovuvivi zazovuvivi-render; do
+  built=$build/cli/$exe
+  [ "$exe" != zazovuvivi ] || built=$build/app/$exe
+  runpath=$(runpath "$built")
+  folder=$(resolved "${built%/*}" "$runpath")
+  if [[ ":$runpath:" == *::* ]]; then
+    fail "$built's run path '$runpath' has an empty entry, the current folder"
+  elif [ ! -f "$folder/zazovuvivi-mail.so" ]; then
+    fail "$built's run path '$runpath' is $folder, which holds no mail module"
+  fi
   if [ -x "$bin/$exe" ]; then
-    runpath=$(readelf -d "$bin/$exe" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p')
-    [ "$runpath" = "$private" ] || fail "$exe's run path is '$runpath', not $private"
+    runpath=$(runpath "$bin/$exe")
+    [ "$(resolved "$bin" "$runpath" "$dest")" = "$(realpath -m "$dest$private")" ] ||
+      fail "$exe's run path is '$runpath', not $private"
+    cmp -s "$built" "$bin/$exe" || fail "$exe was changed on installing"
     readelf -d "$bin/$exe" | grep -E 'NEEDED.*(gmime|gobject|gio)' &&
       fail "$exe links GMime's libraries itself"
   else
     fail "$bin/$exe is not an installed executable"
   fi
 done
-# Built, they name the build tree's module folder and nothing else: an empty entry would have the
-# loader look for every library in the folder they were started in.
-for built in "$build/app/zazovuvivi" "$build/cli/zazovuvivi-render"; do
-  runpath=$(readelf -d "$built" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p')
-  case ":$runpath:" in
-    *::*) fail "$built's run path '$runpath' has an empty entry, the current folder" ;;
-  esac
-done
+# The installed renderer, where it was installed and with no help from the environment, finds its
+# mail module and reads a saved message as the built one does.
+message=$source/tests/reading/mail/quoted-printable.eml
+if [ -x "$bin/zazovuvivi-render" ]; then
+  expected=$(QT_QPA_PLATFORM=offscreen "$build/cli/zazovuvivi-render" -q --trace "$message" 2>&1) || true
+  if ! shown=$(env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen "$bin/zazovuvivi-render" -q \
+    --trace "$message" 2>&1); then
+    fail "the installed renderer cannot read a saved message: $shown"
+  elif [ "$shown" != "$expected" ]; then
+    fail "the installed renderer reads a saved message otherwise than the built one"
+  fi
+fi
 
 desktop=$share/applications/zazovuvivi.desktop
 if [ -f "$desktop" ]; then
@@ -92,4 +145,4 @@ empty=$(find "$dest" -mindepth 1 -type d -empty)
 [ -z "$empty" ] || fail "installing made empty folders: $empty"
 
 ((failures == 0)) || exit 1
-echo "install tree complete and valid under $dest$prefix"
+echo "install tree complete and valid under $dest$prefix (built with $(cache CMAKE_GENERATOR))"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pdf/PdfPageText.h"
-#include "platform/pdf/TrueTypeFont.h"
+#include "pdf/PdfPageText.h"
+#include "pdf/TrueTypeFont.h"
 #include "tests/support/ReportGenerator.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "devices/RecorderDevice.h"
 #include "engine/CustomPrinters.h"
 #include "engine/PrintSession.h"
-#include "platform/devices/RecorderDevice.h"
 #include "tests/support/CountingSink.h"
 
 namespace {

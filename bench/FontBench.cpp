@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/pdf/FontMatch.h"
-#include "platform/pdf/PdfWriter.h"
-#include "platform/pdf/TrueTypeFont.h"
+#include "pdf/FontMatch.h"
+#include "pdf/PdfWriter.h"
+#include "pdf/TrueTypeFont.h"
 
 namespace {
 

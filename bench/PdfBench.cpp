@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "devices/PdfDevice.h"
 #include "engine/CustomPrinters.h"
 #include "engine/PrintSession.h"
-#include "platform/devices/PdfDevice.h"
 
 namespace {
 

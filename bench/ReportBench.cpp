@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "devices/RecorderDevice.h"
 #include "engine/PrintSession.h"
 #include "platform/PrintDevice.h"
-#include "platform/devices/RecorderDevice.h"
 #include "report/MarkupCheck.h"
 #include "tests/support/CountingSink.h"
 #include "tests/support/ReportGenerator.h"

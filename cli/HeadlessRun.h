@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/devices/PdfDevice.h"
+#include "devices/PdfDevice.h"
 #include "report/ProcessingRun.h"
 
 class MeasuringDevice;

@@ -15,10 +15,10 @@
 #include <ostream>
 
 #include "cli/Progress.h"
+#include "devices/OutputFile.h"
+#include "devices/RecorderDevice.h"
 #include "platform/Errors.h"
 #include "platform/Printable.h"
-#include "platform/devices/OutputFile.h"
-#include "platform/devices/RecorderDevice.h"
 #include "reading/ReportSource.h"
 #include "reading/TextFile.h"
 

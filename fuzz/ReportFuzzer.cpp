@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/RecorderDevice.h"
 #include "engine/PrintSession.h"
-#include "platform/devices/RecorderDevice.h"
 #include "reading/ReportDecoder.h"
 #include "reading/TextFile.h"
 #include "report/MarkupCheck.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/devices/PdfDevice.h"
+#include "devices/PdfDevice.h"
 #include "report/ProcessingRun.h"
 
 namespace Poppler {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "app/windows/Buttons.h"
-#include "platform/devices/OutputFile.h"
-#include "platform/devices/PdfDevice.h"
+#include "devices/OutputFile.h"
+#include "devices/PdfDevice.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/Dialogs.h"
 

@@ -18,7 +18,7 @@
 #include "app/MainWindow.h"
 #include "app/windows/MessageChooser.h"
 #include "app/windows/PreviewWindow.h"
-#include "platform/devices/RecorderDevice.h"
+#include "devices/RecorderDevice.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/ProgramWindows.h"
 

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "RecorderFixture.h"
+#include "devices/RecorderDevice.h"
 #include "platform/Errors.h"
 #include "platform/Printer.h"
-#include "platform/devices/RecorderDevice.h"
 
 using zvtest::Lines;
 using zvtest::SameLines;

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/pdf/FontMatch.h"
+#include "pdf/FontMatch.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -15,9 +15,9 @@
 #include <cstring>
 #include <vector>
 
+#include "devices/PdfDevice.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
-#include "platform/devices/PdfDevice.h"
 
 namespace {
 

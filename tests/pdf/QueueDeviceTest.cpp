@@ -14,11 +14,11 @@
 #include <optional>
 #include <thread>
 
+#include "devices/DeviceForPrinter.h"
+#include "devices/PageRangeDevice.h"
+#include "devices/PdfDevice.h"
+#include "devices/QueueDevice.h"
 #include "platform/Errors.h"
-#include "platform/devices/DeviceForPrinter.h"
-#include "platform/devices/PageRangeDevice.h"
-#include "platform/devices/PdfDevice.h"
-#include "platform/devices/QueueDevice.h"
 #include "tests/support/PrivateCups.h"
 
 namespace {

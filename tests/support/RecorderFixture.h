@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "devices/RecorderDevice.h"
 #include "engine/CustomPrinters.h"
 #include "engine/PrintSession.h"
 #include "platform/Printer.h"
-#include "platform/devices/RecorderDevice.h"
 #include "tests/support/TestDevices.h"
 
 namespace zvtest {

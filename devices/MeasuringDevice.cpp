@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/devices/MeasuringDevice.h"
+#include "devices/MeasuringDevice.h"
 
 MeasuringDevice::MeasuringDevice(std::unique_ptr<PrintDevice> metricsFrom)
     : MetricsFrom(std::move(metricsFrom)) {}

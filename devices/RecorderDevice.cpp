@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/devices/RecorderDevice.h"
+#include "devices/RecorderDevice.h"
 
 #include <charconv>
 #include <iterator>

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/pdf/PdfWriter.h"
+#include "pdf/PdfWriter.h"
 
 #include <libdeflate.h>
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/pdf/TrueTypeFont.h"
+#include "pdf/TrueTypeFont.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -19,10 +19,10 @@
 #include <memory>
 #include <utility>
 
+#include "pdf/FontMatch.h"
+#include "pdf/PdfWriter.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
-#include "platform/pdf/FontMatch.h"
-#include "platform/pdf/PdfWriter.h"
 
 namespace {
 

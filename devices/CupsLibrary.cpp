@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/devices/CupsLibrary.h"
+#include "devices/CupsLibrary.h"
 
 #include <dlfcn.h>
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/devices/QueueDevice.h"
+#include "devices/QueueDevice.h"
 
 class QPrinter;
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/devices/PdfDevice.h"
+#include "devices/PdfDevice.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,13 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "devices/OutputFile.h"
+#include "pdf/PdfFont.h"
+#include "pdf/PdfPageText.h"
+#include "pdf/PdfWriter.h"
+#include "pdf/TrueTypeFont.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
-#include "platform/devices/OutputFile.h"
-#include "platform/pdf/PdfFont.h"
-#include "platform/pdf/PdfPageText.h"
-#include "platform/pdf/PdfWriter.h"
-#include "platform/pdf/TrueTypeFont.h"
 
 namespace {
 

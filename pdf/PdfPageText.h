@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pdf/PdfWriter.h"
+#include "pdf/PdfWriter.h"
 
 // A face's glyph ids for the 256 code-page bytes, each as the one to four bytes that stand for it
 // inside a literal string, made once so that a run is copied out byte by byte.

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/devices/DeviceForPrinter.h"
+#include "devices/DeviceForPrinter.h"
 
 #include <QPageRanges>
 #include <QPrintEngine>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/PageRangeDevice.h"
-#include "platform/devices/PdfDevice.h"
-#include "platform/devices/QueueDevice.h"
+#include "devices/PageRangeDevice.h"
+#include "devices/PdfDevice.h"
+#include "devices/QueueDevice.h"
 
 namespace {
 

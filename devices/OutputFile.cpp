@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/devices/OutputFile.h"
+#include "devices/OutputFile.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>

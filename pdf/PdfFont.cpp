@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/pdf/PdfFont.h"
+#include "pdf/PdfFont.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "pdf/PdfWriter.h"
+#include "pdf/TrueTypeFont.h"
 #include "platform/Cp1252.h"
-#include "platform/pdf/PdfWriter.h"
-#include "platform/pdf/TrueTypeFont.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/devices/QueueDevice.h"
+#include "devices/QueueDevice.h"
 
 #include <cmath>
 #include <utility>
 
+#include "devices/CupsLibrary.h"
+#include "devices/QueueJob.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
-#include "platform/devices/CupsLibrary.h"
-#include "platform/devices/QueueJob.h"
 
 namespace {
 

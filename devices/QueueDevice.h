@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "devices/PdfDevice.h"
 #include "platform/PrintDevice.h"
-#include "platform/devices/PdfDevice.h"
 
 class QueueJob;
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/devices/QueueJob.h"
+#include "devices/QueueJob.h"
 
 #include <sys/socket.h>
 
@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "devices/CupsLibrary.h"
 #include "platform/Errors.h"
-#include "platform/devices/CupsLibrary.h"
 
 namespace {
 

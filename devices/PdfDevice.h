@@ -3,8 +3,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMarginsF>
-#include <QSize>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -14,26 +12,14 @@
 #include <tuple>
 #include <vector>
 
+#include "pdf/PdfPageText.h"
+#include "platform/PaperLayout.h"
 #include "platform/PrintDevice.h"
-#include "platform/pdf/PdfPageText.h"
 
 class OutputFile;
 class QIODevice;
 class TrueTypeFont;
 struct KeptFile;
-
-// A sheet of paper and the unprintable border inside it, in points, as the page lies.
-struct PaperLayout {
-  QSize Paper;  // whole points
-  QMarginsF Inset;
-  std::string Media;  // the print system's name for the paper, as a job asks for it
-
-  // The unprintable border of a typical laser printer, 1/6 inch on every side, so a PDF lays
-  // out as a printed page would.
-  static QMarginsF DefaultInset() { return QMarginsF(12, 12, 12, 12); }
-  static PaperLayout A4() { return {QSize(595, 842), DefaultInset(), "iso_a4_210x297mm"}; }
-  static PaperLayout Letter() { return {QSize(612, 792), DefaultInset(), "na_letter_8.5x11in"}; }
-};
 
 // Pages drawn into a PDF file at 600 dots per inch. A regular file appears or is replaced only
 // when the document ends well; a pipe or a device, and "-" (standard output), are written into

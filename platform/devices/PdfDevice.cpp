@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -16,6 +17,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/devices/DescriptorOutput.h"
 #include "platform/devices/OutputFile.h"
 #include "platform/pdf/PdfFont.h"
 #include "platform/pdf/PdfPageText.h"
@@ -44,6 +46,15 @@ int EmHeight(int points) {
 }
 
 int32_t Whole(double v) { return int32_t(std::lround(v)); }
+
+[[noreturn]] void CannotWriteTo(int error, const QString& where, const QString& what,
+                                const QString& reason) {
+  if (error == ENOSPC || error == EDQUOT)
+    throw EPrinter(QStringLiteral("No space left on the disk for %1.").arg(where).toStdString());
+  throw EPrinter(
+      ("Cannot write " + what + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason))
+          .toStdString());
+}
 
 // The most blanks between two words that still join them into one run: beyond this, the blanks'
 // glyphs take more bytes than a move.
@@ -142,20 +153,30 @@ class ContentDeflater {
     Write(done, out);
   }
 
-  void Run() {
+  // Nothing may leave the thread: a failure, running out of memory included, goes back with the
+  // batch and is thrown on the calling thread.
+  void Run() noexcept {
     // The worker's own tables: the calling thread deflates the last batch at the same time.
-    PdfDeflater deflater(ContentLevel);
+    std::optional<PdfDeflater> deflater;
+    std::exception_ptr noTables;
+    try {
+      deflater.emplace(ContentLevel);
+    } catch (...) {
+      noTables = std::current_exception();
+    }
     std::unique_lock lock(Lock);
     for (;;) {
       Changed.wait(lock, [this] { return Stopping || State == Queued; });
       if (Stopping) return;
       std::vector<Page> pages = std::move(Handed);
       lock.unlock();
-      std::exception_ptr failure;
-      try {
-        for (Page& page : pages) page.Bytes = deflater.Deflate(page.Bytes);
-      } catch (...) {
-        failure = std::current_exception();
+      std::exception_ptr failure = noTables;
+      if (deflater) {
+        try {
+          for (Page& page : pages) page.Bytes = deflater->Deflate(page.Bytes);
+        } catch (...) {
+          failure = std::current_exception();
+        }
       }
       lock.lock();
       Handed = std::move(pages);
@@ -182,9 +203,16 @@ class ContentDeflater {
 }  // namespace
 
 struct PdfDevice::Document {
-  explicit Document(const QString& target)
-      : File(std::make_unique<OutputFile>(target)), Writer(std::make_unique<PdfWriter>(*File)) {}
+  Document(const QString& target, int heldFd)
+      : File(heldFd < 0 ? std::make_unique<OutputFile>(target) : nullptr),
+        Held(heldFd < 0 ? nullptr : std::make_unique<DescriptorOutput>(heldFd, target)),
+        Writer(std::make_unique<PdfWriter>(File ? static_cast<QIODevice&>(*File) : *Held)) {}
+  bool Begin() { return File ? File->Begin() : Held->Begin(); }
+  bool Commit() { return File ? File->Commit() : Held->Commit(); }
+  QString ErrorString() const { return File ? File->errorString() : Held->errorString(); }
+  // One of the two.
   std::unique_ptr<OutputFile> File;
+  std::unique_ptr<DescriptorOutput> Held;
   std::unique_ptr<PdfWriter> Writer;
   std::string Title;
   int Catalog = 0, Pages = 0, Resources = 0, Info = 0;
@@ -209,11 +237,15 @@ struct PdfDevice::Document {
 PdfDevice::PdfDevice(QString fileName, const PaperLayout& paper)
     : Target(std::move(fileName)), Layout(paper) {}
 
+PdfDevice::PdfDevice(int fd, QString shownName, const PaperLayout& paper)
+    : Target(std::move(shownName)), HeldFd(fd), Layout(paper) {}
+
 PdfDevice::~PdfDevice() { CloseDocument(); }
 
 void PdfDevice::SetFileName(QString fileName) {
   if (Doc) throw EPrinter("Cannot change the output file while a document is being printed");
   Target = std::move(fileName);
+  HeldFd = -1;
 }
 
 int32_t PdfDevice::PageWidth() const {
@@ -235,18 +267,15 @@ void PdfDevice::SaveDocument(const QString& fileName, const QByteArray& pdf,
 }
 
 void PdfDevice::CannotWrite(const QString& reason) const {
+  if (Doc && Doc->Held) CannotWriteTo(Doc->Held->ErrorNumber(), Target, Target, reason);
   CannotWrite(Target, Doc ? Doc->File.get() : nullptr, reason);
 }
 
 void PdfDevice::CannotWrite(const QString& target, const OutputFile* file, const QString& reason) {
   const int error = file ? file->ErrorNumber() : 0;
   const QString where = file ? file->ShownName() : target;
-  if (error == ENOSPC || error == EDQUOT)
-    throw EPrinter(QStringLiteral("No space left on the disk for %1.").arg(where).toStdString());
   const QString to = target == QLatin1String("-") ? QStringLiteral("to ") + where : where;
-  throw EPrinter(("Cannot write the PDF file " + to +
-                  (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason))
-                     .toStdString());
+  CannotWriteTo(error, where, QStringLiteral("the PDF file ") + to, reason);
 }
 
 QString PdfDevice::FullTitle(const std::string& title) const {
@@ -256,9 +285,9 @@ QString PdfDevice::FullTitle(const std::string& title) const {
 
 void PdfDevice::BeginDoc(const std::string& title) {
   if (Doc) throw EPrinter("A document is already being printed");
-  Doc = std::make_unique<Document>(Target);
+  Doc = std::make_unique<Document>(Target, HeldFd);
   try {
-    if (!Doc->File->Begin()) CannotWrite(Doc->File->errorString());
+    if (!Doc->Begin()) CannotWrite(Doc->ErrorString());
   } catch (...) {
     Doc.reset();
     throw;
@@ -341,7 +370,7 @@ void PdfDevice::EndDoc() {
     if (CancelRequested()) throw EAbort();
     // Commit fails for any write that failed earlier, so a half-written PDF never takes the
     // target's name.
-    if (!doc.File->Commit()) CannotWrite(doc.File->errorString());
+    if (!doc.Commit()) CannotWrite(doc.ErrorString());
     Doc.reset();
   } catch (...) {
     CloseDocument();
@@ -352,7 +381,7 @@ void PdfDevice::EndDoc() {
 void PdfDevice::AbortDoc() noexcept { CloseDocument(); }
 
 void PdfDevice::CloseDocument() noexcept {
-  if (Doc) Doc->File->Discard();
+  if (Doc && Doc->File) Doc->File->Discard();
   Doc.reset();
 }
 

@@ -42,6 +42,9 @@ class PdfDevice : public PrintDevice {
   static constexpr int Resolution = 600;
 
   explicit PdfDevice(QString fileName, const PaperLayout& paper = PaperLayout::A4());
+  // Into a file the caller holds open and keeps (DescriptorOutput says how); shownName names it in
+  // messages.
+  PdfDevice(int fd, QString shownName, const PaperLayout& paper = PaperLayout::A4());
   ~PdfDevice() override;
   PdfDevice(const PdfDevice&) = delete;
   PdfDevice& operator=(const PdfDevice&) = delete;
@@ -51,7 +54,7 @@ class PdfDevice : public PrintDevice {
   static void SaveDocument(const QString& fileName, const QByteArray& pdf,
                            const std::vector<KeptFile>& keep);
 
-  // Where the next document goes; refused while one is open.
+  // Where the next document goes, in place of any descriptor; refused while one is open.
   void SetFileName(QString fileName);
   const QString& FileName() const { return Target; }
 
@@ -98,6 +101,7 @@ class PdfDevice : public PrintDevice {
                                        const QString& reason);
 
   QString Target;
+  int HeldFd = -1;  // the caller's file, when not -1
   std::string Name;
   PaperLayout Layout;
   // Underline does not change the face, so it is not part of the key.

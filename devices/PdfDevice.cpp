@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -150,20 +151,30 @@ class ContentDeflater {
     Write(done, out);
   }
 
-  void Run() {
+  // Nothing may leave the thread: a failure, running out of memory included, goes back with the
+  // batch and is thrown on the calling thread.
+  void Run() noexcept {
     // The worker's own tables: the calling thread deflates the last batch at the same time.
-    PdfDeflater deflater(ContentLevel);
+    std::optional<PdfDeflater> deflater;
+    std::exception_ptr noTables;
+    try {
+      deflater.emplace(ContentLevel);
+    } catch (...) {
+      noTables = std::current_exception();
+    }
     std::unique_lock lock(Lock);
     for (;;) {
       Changed.wait(lock, [this] { return Stopping || State == Queued; });
       if (Stopping) return;
       std::vector<Page> pages = std::move(Handed);
       lock.unlock();
-      std::exception_ptr failure;
-      try {
-        for (Page& page : pages) page.Bytes = deflater.Deflate(page.Bytes);
-      } catch (...) {
-        failure = std::current_exception();
+      std::exception_ptr failure = noTables;
+      if (deflater) {
+        try {
+          for (Page& page : pages) page.Bytes = deflater->Deflate(page.Bytes);
+        } catch (...) {
+          failure = std::current_exception();
+        }
       }
       lock.lock();
       Handed = std::move(pages);

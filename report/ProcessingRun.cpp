@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <new>
 
 #include "engine/CustomPrinters.h"
 #include "engine/PrintSession.h"
@@ -28,6 +29,8 @@ const QString EmptyFileMessage = QStringLiteral("The file %1 is empty.");
 const QString NotTextMessage =
     QStringLiteral("%1 is not a text file. Save the e-mail as text and open that file.");
 const QString FolderMessage = QStringLiteral("%1 is a folder, not a report file.");
+// On any thread of the run; by the time it is told, the run has given its memory back.
+const QString OutOfMemoryMessage = QStringLiteral("Out of memory.");
 
 // Why a file has no marker line: empty, not text, or a report that is broken.
 QString NoMarkerMessage(TTextFile& file, const QString& name) {
@@ -132,6 +135,8 @@ RunResult FailedRun() noexcept {
     return RunResult{RunEnd::ReportUnreadable, QString::fromUtf8(error.what())};
   } catch (const EOutputRefused& error) {
     return RunResult{RunEnd::OutputRefused, QString::fromUtf8(error.what())};
+  } catch (const std::bad_alloc&) {
+    return RunResult{RunEnd::OutputFailed, OutOfMemoryMessage};
   } catch (const std::exception& error) {
     return RunResult{RunEnd::OutputFailed, QString::fromUtf8(error.what())};
   } catch (...) {

@@ -4,25 +4,64 @@
 
 #include <poppler-qt6.h>
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "devices/DescriptorOutput.h"
 #include "engine/PrintSession.h"
 #include "platform/Errors.h"
 
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : Fd(fd) {}
+  ~Descriptor() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Fd;
+};
+
+// A file in the folder that no name leads to, gone with its last descriptor.
+int OpenUnnamed(const QByteArray& folder) {
+  int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    // File systems without O_TMPFILE: a named file, unlinked at once.
+    QByteArray pattern = folder + "/zazovuvivi-XXXXXX";
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(pattern.constData());
+  }
+  return fd;
+}
+
+}  // namespace
+
 PreviewDocument::PreviewDocument() = default;
-PreviewDocument::~PreviewDocument() = default;
+PreviewDocument::~PreviewDocument() {
+  Doc.reset();
+  if (File >= 0) ::close(File);
+}
 
 RunResult PreviewDocument::Lay(const QString& fileName, const PaperLayout& paper,
                                const MessageChooser& chooseMessage) {
-  // The device writes a file; it lives in a folder of our own only as long as it is read in.
-  QTemporaryDir folder;
-  if (!folder.isValid())
-    throw EPrinter("Cannot create a temporary folder for the preview: " +
-                   folder.errorString().toStdString());
-  const QString pdfFile = folder.filePath(QStringLiteral("preview.pdf"));
+  const QString folder = QDir::tempPath();
+  Descriptor file(OpenUnnamed(QFile::encodeName(folder)));
+  if (file.Fd < 0)
+    throw EPrinter("Cannot create a temporary file for the preview in " + folder.toStdString() +
+                   ": " + std::strerror(errno));
   int message = 0;
   {
+    DescriptorOutput pdf(file.Fd, QStringLiteral("the preview in ") + folder);
+    if (!pdf.Begin()) throw EPrinter(pdf.errorString().toStdString());
     // Our PDF device in place of the print dialog's choice, in a quiet session inside the main
     // window's, whose next job it lays out and which it leaves as it found it.
     PrintSession session(PrintSession::Quiet(), PrintSession::Inside{});
@@ -33,22 +72,41 @@ RunResult PreviewDocument::Lay(const QString& fileName, const PaperLayout& paper
       message = choice.Number;
       return choice;
     };
-    request.MakeDevice = [&] { return std::make_unique<PdfDevice>(pdfFile, paper); };
+    request.MakeDevice = [&] {
+      auto device = std::make_unique<PdfDevice>(QString(), paper);
+      device->SetSink(&pdf);
+      return device;
+    };
     const RunResult result = ProcessReport(session, request);
     if (result.End != RunEnd::Printed) return result;
   }
-  QFile file(pdfFile);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EPrinter("Cannot read the preview: " + file.errorString().toStdString());
-  QByteArray bytes = file.readAll();
-  std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(bytes);
+  // Poppler opens the file again by its descriptor's link and reads pages as they are shown.
+  std::unique_ptr<Poppler::Document> doc =
+      Poppler::Document::load(QStringLiteral("/proc/self/fd/%1").arg(file.Fd));
   if (!doc || doc->isLocked()) throw EPrinter("The preview could not be read back");
   doc->setRenderHint(Poppler::Document::Antialiasing);
   doc->setRenderHint(Poppler::Document::TextAntialiasing);
-  Bytes = std::move(bytes);
   Doc = std::move(doc);
+  // The old document's file closes with the guard.
+  std::swap(File, file.Fd);
   ShownMessage = message;
   return {};
+}
+
+QByteArray PreviewDocument::Pdf() const {
+  QByteArray bytes;
+  struct stat st {};
+  if (File < 0 || ::fstat(File, &st) != 0) return bytes;
+  bytes.resize(qsizetype(st.st_size));
+  for (qsizetype done = 0; done < bytes.size();) {
+    const ssize_t got = ::pread(File, bytes.data() + done, size_t(bytes.size() - done), done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0)
+      throw EPrinter(std::string("Cannot read the preview: ") +
+                     (got < 0 ? std::strerror(errno) : "the file is shorter than it was"));
+    done += got;
+  }
+  return bytes;
 }
 
 int PreviewDocument::PageCount() const { return Doc ? Doc->numPages() : 0; }

@@ -40,13 +40,15 @@ class PreviewDocument {
   QSizeF PageSize(int index) const;
   // The page at the resolution given, in dots per inch.
   QImage Render(int index, double dpi) const;
-  // The document as our PDF device wrote it.
-  const QByteArray& Pdf() const { return Bytes; }
+  // The document as our PDF device wrote it, read from its file.
+  QByteArray Pdf() const;
   // The message of the report file it shows, from 1.
   int Message() const { return ShownMessage; }
 
  private:
-  QByteArray Bytes;
+  // The document's file, which has no name: nothing is left behind, however the program ends.
+  // Poppler reads its pages from it as they are shown.
+  int File = -1;
   int ShownMessage = 0;
   std::unique_ptr<Poppler::Document> Doc;
 };

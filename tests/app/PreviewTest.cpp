@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The zazovuvivi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -8,6 +11,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -17,6 +21,7 @@
 
 #include "app/MainWindow.h"
 #include "app/windows/MessageChooser.h"
+#include "app/windows/PreviewDocument.h"
 #include "app/windows/PreviewWindow.h"
 #include "devices/RecorderDevice.h"
 #include "tests/support/FakeDialogs.h"
@@ -234,6 +239,77 @@ TEST_F(PreviewTest, SaveAsPdfWritesThePreviewedDocument) {
   const QStringList hidden =
       QDir(Dir.path()).entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression("^\\."));
   EXPECT_TRUE(hidden.isEmpty()) << "temporary files left: " << hidden.join(' ').toStdString();
+}
+
+// The document lives in a file without a name, so that no way of ending the program, a signal
+// or a crash included, can leave it in the temporary folder; Poppler reads it from that file.
+TEST_F(PreviewTest, DocumentHasNoNameInTheTemporaryFolder) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  struct TemporaryFolder {
+    explicit TemporaryFolder(const QString& path) { qputenv("TMPDIR", QFile::encodeName(path)); }
+    ~TemporaryFolder() {
+      if (Had)
+        qputenv("TMPDIR", Old);
+      else
+        qunsetenv("TMPDIR");
+    }
+    QByteArray Old = qgetenv("TMPDIR");
+    bool Had = qEnvironmentVariableIsSet("TMPDIR");
+  } folder(temp.path());
+  const auto left = [&temp] {
+    return QDir(temp.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  };
+  // Descriptors of this process on files in the folder, which no name leads to any more.
+  const auto open = [&temp] {
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+      if (QFile::symLinkTarget(fds.filePath(fd)).startsWith(temp.path() + '/')) ++count;
+    return count;
+  };
+
+  TPreviewForm* preview = OpenPreview(WriteReport(FourPieces));
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(Dialogs->Messages.empty());
+  EXPECT_EQ(preview->Document().PageCount(), 3);
+  EXPECT_FALSE(preview->Document().Render(2, 30).isNull());
+  EXPECT_TRUE(preview->Document().Pdf().startsWith("%PDF-"));
+  EXPECT_TRUE(left().isEmpty()) << left().join(' ').toStdString();
+  EXPECT_GE(open(), 1);
+
+  {
+    const int unnamed =
+        ::open(QFile::encodeName(temp.path()).constData(), O_TMPFILE | O_RDWR, 0600);
+    if (unnamed < 0) GTEST_SKIP() << "the temporary folder's file system has no unnamed files";
+    ::close(unnamed);
+    // Not even while the report is laid out does a name appear there. (The print dialog's
+    // library leaves its own files there, so the document alone is watched.)
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(temp.path()).constData(),
+                                  IN_CREATE | IN_MOVED_TO),
+              0);
+    PreviewDocument doc;
+    EXPECT_EQ(doc.Lay(WriteReport(FourPieces, QStringLiteral("again.txt")), PaperLayout::A4()).End,
+              RunEnd::Printed);
+    char event[4096];
+    EXPECT_LT(::read(watch, event, sizeof event), 0) << "a name appeared in the temporary folder";
+    ::close(watch);
+    EXPECT_EQ(doc.PageCount(), 3);
+    const int withBoth = open();
+    EXPECT_GT(withBoth, 1);
+    // A report that is refused leaves the document laid out before, and nothing more.
+    EXPECT_EQ(doc.Lay(WriteReport("", QStringLiteral("empty.txt")), PaperLayout::A4()).End,
+              RunEnd::ReportRefused);
+    EXPECT_EQ(doc.PageCount(), 3);
+    EXPECT_EQ(open(), withBoth);
+  }
+  preview->close();
+  delete preview;
+  EXPECT_EQ(open(), 0);
+  EXPECT_TRUE(left().isEmpty()) << left().join(' ').toStdString();
 }
 
 TEST_F(PreviewTest, RefusedReportsGetProcesssMessageAndNoWindow) {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -128,6 +129,14 @@ TEST_F(RunFaults, ReportRemovedInMidRunStillPrintsWhole) {
   EXPECT_TRUE(Main->isEnabled());
   EXPECT_FALSE(Status->isVisible());
   EXPECT_EQ(zvfault::DescriptorsOpenOn(Report), 0);
+}
+
+// Memory that runs out anywhere in the job, on the device's own thread too, ends it as any failure
+// does, in words the user can act on.
+TEST_F(RunFaults, OutOfMemoryInMidJobEndsCleanly) {
+  WriteLongReport();
+  PrintWithFault(100, [] { throw std::bad_alloc(); });
+  ExpectCleanEnd(QStringLiteral("Out of memory."));
 }
 
 TEST_F(RunFaults, PrinterRefusingInMidJobEndsCleanly) {

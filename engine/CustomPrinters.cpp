@@ -40,11 +40,8 @@ std::string PageStatusText(const EngineState& s) {
   return "Printing Page " + std::to_string(s.PageNumber) + "...";
 }
 
-TCanvas& Canvas() {
-  // The program's one printer lives until it ends.
-  static TCanvas& canvas = Printer()->Canvas;
-  return canvas;
-}
+// The canvas of the printer the session attached.
+TCanvas& Canvas() { return Printer()->Canvas; }
 HDC Dc() { return Canvas().Handle(); }
 
 // Nearest integer, an exact half to the even neighbour, whatever the FPU's rounding mode.
@@ -189,14 +186,7 @@ void AdvanceLines(int32_t count, int32_t height) {
   s.TabStopIndex = 0;
   // Nearly every advance is the one before it again, and rounding a long double switches the
   // FPU's rounding mode, which costs more than all the rest of starting a line.
-  static struct {
-    bool Valid = false;
-    int32_t Count = 0, Height = 0;
-    double Scale = 0;
-    long double Rounded = 0;
-    bool Whole = false;  // Rounded fits Steps, where adding to the pen is exact as well
-    int64_t Steps = 0;
-  } last;
+  EngineState::RoundedAdvance& last = s.LastAdvance;
   if (!last.Valid || last.Count != count || last.Height != height || last.Scale != s.LayoutScale) {
     const long double advance = static_cast<long double>(height) *
                                 static_cast<long double>(s.LayoutScale) *

@@ -47,6 +47,16 @@ struct EngineState {
   // ended or dropped (only then are there windows to put back).
   ProgressDisplay* Display = nullptr;
   bool JobOpen = false;
+
+  // Nor this: the last line advance AdvanceLines rounded, for its count, height and scale.
+  struct RoundedAdvance {
+    bool Valid = false;
+    int32_t Count = 0, Height = 0;
+    double Scale = 0;
+    long double Rounded = 0;
+    bool Whole = false;  // Rounded fits Steps, where adding to the pen is exact as well
+    int64_t Steps = 0;
+  } LastAdvance;
 };
 
 // The state the procedures work on from now, handing back the one attached before; nullptr

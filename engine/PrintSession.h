@@ -9,29 +9,32 @@
 #include <optional>
 
 #include "engine/CustomPrinters.h"
+#include "platform/Printer.h"
 
-class PrintDevice;
-
-// Everything a print job runs against, set up in one place: the engine's state, the printer as
-// at program start, where the job shows its progress, the device, the cancel flag, and where
-// asked for, the page-end pause and the printer's abort procedure. The destructor puts all of it
-// back.
+// Everything a print job runs against, set up in one place: the engine's state and the printer,
+// both the session's own and attached while it is open, where the job shows its progress, the
+// device, the cancel flag, and where asked for, the page-end pause and the printer's abort
+// procedure. The destructor attaches again what was attached before, as it was. Sessions end in
+// the order opposite to the one they were opened in.
 class PrintSession {
  public:
   struct Hooks {
     CustomPrinters::ProgressDisplay* Display = nullptr;
-    // Unset: left as they are. Set but empty: the defaults, which dispatch pending window events.
+    // Unset: the pause left as it is, and the abort procedure the printer's own: a copy of the
+    // outer one's inside another session, else the default. Set but empty: the defaults, which
+    // dispatch pending window events.
     std::optional<std::function<void(uint32_t)>> Sleep;
     std::optional<std::function<void()>> AbortProc;
   };
   // Hooks for running without windows or waiting: no pause, no event dispatching.
   static Hooks Quiet(CustomPrinters::ProgressDisplay* display = nullptr);
 
+  // A session of its own: its printer and engine as at program start.
   explicit PrintSession(Hooks hooks);
   // A session opened inside the one attached, as the preview lays out beside the main window's
-  // session: its engine starts from that one's state, so it lays out as that one's next job
-  // would, and at its end the printer is given back as that one left it. Refused while a job is
-  // open.
+  // session: its printer and engine start from copies of that one's settings and state, so it
+  // lays out as that one's next job would, and nothing it changes reaches that one. Refused while
+  // a job is open.
   struct Inside {};
   PrintSession(Hooks hooks, Inside);
   ~PrintSession();
@@ -67,15 +70,13 @@ class PrintSession {
  private:
   static_assert(std::atomic<bool>::is_always_lock_free);
   void Install();
-  void Reset() noexcept;
   Hooks Installed;
-  // The hooks in place before this session's own, put back at its end.
+  // The pause in place before this session's own, put back at its end.
   std::function<void(uint32_t)> SleepBefore;
-  std::function<void()> AbortProcBefore;
-  // The printer as the session outside this one left it; only an inside session has one.
-  struct PrinterSetup;
-  std::unique_ptr<PrinterSetup> GivenBack;
+  TPrinter Own;
   CustomPrinters::EngineState Engine;
+  // What was attached before this session, attached again at its end.
+  TPrinter* OuterPrinter = nullptr;
   CustomPrinters::EngineState* Outer = nullptr;
   std::atomic<bool> Cancelled{false};
   std::atomic<bool> JobUnderWay{false};

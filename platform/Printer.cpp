@@ -31,14 +31,15 @@ std::function<void(uint32_t)>& SleepFunction() {
   return sleeper;
 }
 
-std::unique_ptr<TPrinter>& ThePrinter() {
+// The printer outside every session.
+std::unique_ptr<TPrinter>& ProgramPrinter() {
   static std::unique_ptr<TPrinter> printer;
   return printer;
 }
 
 // A device may hold Qt objects that must go before the application object does.
 void ReleasePrinterDevice() {
-  if (auto& printer = ThePrinter()) {
+  if (auto& printer = ProgramPrinter()) {
     printer->Abort();
     printer->SetDevice(nullptr);
   }
@@ -70,6 +71,14 @@ const FontMetrics& TCanvas::LookUpMetrics() {
 TPrinter::TPrinter() : Canvas(*this) {}
 
 TPrinter::~TPrinter() { Abort(); }
+
+void TPrinter::CopySettings(const TPrinter& other) {
+  Title = other.Title;
+  DocumentName = other.DocumentName;
+  Canvas.Font = other.Canvas.Font;
+  Canvas.Brush = other.Canvas.Brush;
+  AbortProc = other.AbortProc;
+}
 
 static PrintDevice& RequireDevice(PrintDevice* device) {
   if (!device) throw EPrinter("No printer is selected");
@@ -135,12 +144,6 @@ void TPrinter::SetDevice(std::unique_ptr<PrintDevice> device) {
   Canvas.ForgetMetrics();
 }
 
-std::unique_ptr<PrintDevice> TPrinter::TakeDevice() {
-  if (DocOpen) throw EPrinter("The printer cannot be changed while it is printing");
-  Canvas.ForgetMetrics();
-  return std::move(Dev);
-}
-
 void TPrinter::CallAbortProc() {
   LastAbortProcMs = NowMs();
   if (AbortProc)
@@ -156,13 +159,19 @@ void TPrinter::CallAbortProcIfDue() {
   if (NowMs() - LastAbortProcMs >= AbortProcIntervalMs) CallAbortProc();
 }
 
-TPrinter* Printer() {
-  auto& printer = ThePrinter();
+TPrinter* PrinterAttachment::Attached = nullptr;
+
+TPrinter* PrinterAttachment::Unattached() {
+  auto& printer = ProgramPrinter();
   if (!printer) {
     printer = std::make_unique<TPrinter>();
     if (QCoreApplication::instance()) qAddPostRoutine(ReleasePrinterDevice);
   }
   return printer.get();
+}
+
+TPrinter* AttachPrinter(TPrinter* printer) {
+  return std::exchange(PrinterAttachment::Attached, printer);
 }
 
 // --- the three text functions ---

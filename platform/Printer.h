@@ -76,6 +76,12 @@ class TPrinter {
  public:
   TPrinter();
   ~TPrinter();
+  TPrinter(const TPrinter&) = delete;
+  TPrinter& operator=(const TPrinter&) = delete;
+
+  // Takes on how `other` is set up: title, document name, font, brush and abort procedure. Its
+  // device, cancel flag and open document stay its own.
+  void CopySettings(const TPrinter& other);
 
   std::string Title;
   // The report's file name in UTF-8, handed to the device with the next document; see
@@ -96,8 +102,6 @@ class TPrinter {
   // The device that the next document goes to. Replacing it while a document is open is refused.
   void SetDevice(std::unique_ptr<PrintDevice> device);
   PrintDevice* Device() const { return Dev.get(); }
-  // The device handed back to the caller, none left in its place; refused while printing.
-  std::unique_ptr<PrintDevice> TakeDevice();
 
   // The flag that cancels the document (nullptr: none). Once it is set, every call that would
   // reach the device raises EAbort instead, EndDoc included, so nothing more is drawn or
@@ -137,8 +141,21 @@ class TPrinter {
 
 inline bool TCanvas::DocumentOpen() const { return Owner.Printing(); }
 
-// The one printer of the program.
-TPrinter* Printer();
+// What Printer() reads; only AttachPrinter changes it.
+namespace PrinterAttachment {
+extern TPrinter* Attached;
+TPrinter* Unattached();
+}  // namespace PrinterAttachment
+
+// The printer the program's calls go to: the one attached, the innermost open print session's;
+// outside every session, one made on first use. Inline, as the engine asks for it for every word.
+inline TPrinter* Printer() {
+  TPrinter* attached = PrinterAttachment::Attached;
+  return attached ? attached : PrinterAttachment::Unattached();
+}
+// Makes `printer` the one Printer() returns (nullptr: the one outside every session), handing
+// back the one attached before.
+TPrinter* AttachPrinter(TPrinter* printer);
 
 struct SIZE {
   int32_t cx = 0;

@@ -278,6 +278,41 @@ TEST_F(EngineTest, SessionInsideLaysOutAsTheNextJobAndGivesEverythingBack) {
   EXPECT_EQ(Drawn().size(), 2u);
 }
 
+// A session inside starts from a copy of the outer printer's settings, and nothing it sets on its
+// own printer, the abort procedure included, reaches the outer one, which is attached again as the
+// same object.
+TEST_F(EngineTest, SessionInsideChangesNothingOfTheOuterPrinter) {
+  TPrinter* outer = Printer();
+  outer->DocumentName = "outer.txt";
+  int innerAbortProcs = 0;
+  std::ostringstream innerTrace;
+  {
+    PrintSession inner(PrintSession::Hooks{nullptr, [](uint32_t) {}, std::nullopt},
+                       PrintSession::Inside{});
+    TPrinter* printer = Printer();
+    EXPECT_NE(printer, outer);
+    EXPECT_EQ(printer->DocumentName, "outer.txt");
+    EXPECT_EQ(printer->Device(), nullptr);
+    printer->SetAbortProc([&] { ++innerAbortProcs; });
+    printer->DocumentName = "inner.txt";
+    inner.UseDevice(
+        std::make_unique<RecorderDevice>(innerTrace, DefaultPageWidth, DefaultPageHeight));
+    BeginPrintJob();
+    StartNewPage();
+    EndPrintJob();
+    printer->Canvas.Font.Size = 12;
+    EXPECT_EQ(innerAbortProcs, 1);
+  }
+  EXPECT_EQ(Printer(), outer);
+  EXPECT_EQ(outer->DocumentName, "outer.txt");
+  EXPECT_EQ(outer->Canvas.Font.Size, 10);
+  BeginJobAsRun();
+  StartNewPage();
+  EndPrintJob();
+  EXPECT_EQ(innerAbortProcs, 1) << "the outer job's page called the inner abort procedure";
+  EXPECT_TRUE(SameLines(Drawn(), {"page 2", "end"}));
+}
+
 // --- Vertical advances ---
 
 struct AdvanceCase {

@@ -39,7 +39,7 @@ void RecorderDevice::BeginDoc(const std::string& title) {
   Out << "job " << Quote(title) << ' ' << N(PageWidth()) << ' ' << N(PageHeight()) << '\n';
   for (int size : {7, 10, 12}) {
     for (TFontStyles style : {TFontStyles{}, TFontStyles{fsBold}}) {
-      const FontMetrics m = Metrics(FontSpec{"Courier New", size, style});
+      const FontMetrics m = Metrics(FontSpec{ReportFaceName, size, style});
       Out << "font " << N(size) << ' ' << StyleName(style) << ' ' << N(m.Advance[' ']) << ' '
           << N(m.Height) << ' ' << N(m.AveCharWidth) << '\n';
     }

@@ -25,8 +25,6 @@ EngineState& State() {
 }
 
 constexpr const char* JobTitle = "Quorvel Printer System";
-constexpr const char* FontName = "Courier New";
-constexpr const char* RestingStatusText = "Printing Page";
 constexpr double LayoutUnitsPerPage = 2600.0;
 constexpr int32_t LineHeight = 36;
 constexpr uint32_t PagePauseMs = 500;
@@ -37,7 +35,7 @@ int32_t ClampToInt32(int64_t value) {
 }
 
 std::string PageStatusText(const EngineState& s) {
-  return "Printing Page " + std::to_string(s.PageNumber) + "...";
+  return std::string(RestingStatusText) + ' ' + std::to_string(s.PageNumber) + "...";
 }
 
 // The canvas of the printer the session attached.
@@ -130,7 +128,7 @@ void BeginPrintJob() {
   s.JobOpen = true;
   s.LineMaxHeight = 0;
   s.BaselineOffset = 0;
-  printer->Canvas.Font.Name = FontName;
+  printer->Canvas.Font.Name = ReportFaceName;
   printer->Canvas.Brush.Style = bsClear;
   // The column unit of the tab stops is the 7-point blank for the whole job.
   SetSmallFont();

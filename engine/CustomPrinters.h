@@ -10,6 +10,9 @@
 // the printer's printable area (origin top-left, y downwards).
 namespace CustomPrinters {
 
+// What the status shows between pages; a page's own status adds its number.
+inline constexpr const char* RestingStatusText = "Printing Page";
+
 // Where a print job shows its progress. The window program passes its status window and main
 // window; the headless renderer a progress line; tests a log or nothing.
 class ProgressDisplay {

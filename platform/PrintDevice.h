@@ -47,6 +47,9 @@ inline bool SameFontName(const std::string& a, const std::string& b) {
   return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
+// The one face reports are printed in, as the printer and its devices ask for it.
+inline constexpr const char* ReportFaceName = "Courier New";
+
 struct FontSpec {
   std::string Name;
   int Size = 0;  // points

@@ -57,7 +57,7 @@ bool StartPrinting(PrintSession& session, const RunRequest& request,
       file == QLatin1String("-") ? std::string() : QFileInfo(file).fileName().toStdString();
   CustomPrinters::BeginPrintJob();
   interpreter.BeginReport();
-  Printer()->Canvas.Font.Name = "Courier New";
+  Printer()->Canvas.Font.Name = ReportFaceName;
   CustomPrinters::SetSmallFont();
   CustomPrinters::SetLeftMargin(50);
   CustomPrinters::SetTopMargin(50);

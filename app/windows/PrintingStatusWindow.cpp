@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/PrintingStatusWindow.h"
 
+#include "engine/CustomPrinters.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,7 +27,7 @@ TPrintingStatusForm::TPrintingStatusForm(QWidget* mainWindow, std::function<bool
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
 
-  Label1 = new QLabel("Printing Page ", this);
+  Label1 = new QLabel(QString::fromLatin1(CustomPrinters::RestingStatusText) + ' ', this);
   setAccessibleName(windowTitle());
   setAccessibleDescription(QStringLiteral("Closing it or pressing Escape cancels the printing"));
   Label1->setAccessibleName(QStringLiteral("Page being printed"));

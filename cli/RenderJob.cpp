@@ -217,6 +217,11 @@ RenderJob::Opened RenderJob::OpenSource(const HeadlessRun::Options& options) {
   }
 }
 
+// A report that could not be opened is refused, unless what failed was the machine's memory.
+int RenderJob::StatusOfFailure(const RunResult& failure) {
+  return failure.Message == OutOfMemoryMessage() ? HeadlessRun::OutputFailed : HeadlessRun::Refused;
+}
+
 // One line for each message of each file: number, date, sender, subject, whether it holds a report.
 int RenderJob::ListMessages() const {
   int worst = HeadlessRun::Printed;
@@ -224,9 +229,10 @@ int RenderJob::ListMessages() const {
     HeadlessRun::Options one = Base;
     one.Report = report;
     one.Name = DisplayName(report);
-    const std::shared_ptr<ReportSource> source = OpenSource(one).Source;
+    const Opened opened = OpenSource(one);
+    const std::shared_ptr<ReportSource>& source = opened.Source;
     if (!source) {
-      worst = std::max<int>(worst, HeadlessRun::Refused);
+      worst = std::max<int>(worst, StatusOfFailure(opened.Failure));
       continue;
     }
     QString lines;
@@ -238,10 +244,11 @@ int RenderJob::ListMessages() const {
                 .arg(m.Number)
                 .arg(EscapeControls(m.Date), EscapeControls(m.Sender), EscapeControls(m.Subject),
                      m.HoldsReport ? QStringLiteral("report") : QStringLiteral("no report"));
-    } catch (const std::exception& error) {
+    } catch (...) {
       // A header that needs the mail module, when it cannot be loaded.
-      Complain(one.Name + QStringLiteral(": ") + ErrorBoxText(QString::fromUtf8(error.what())));
-      worst = std::max<int>(worst, HeadlessRun::Refused);
+      const RunResult failed = FailedRun();
+      Complain(one.Name + QStringLiteral(": ") + ErrorBoxText(failed.Message));
+      worst = std::max<int>(worst, StatusOfFailure(failed));
       continue;
     }
     WriteOut(lines);
@@ -361,7 +368,7 @@ int RenderJob::PrintEveryMessage(HeadlessRun::Options options, Progress& progres
     if (run.ReadsStandardInput()) return run.EndWith(opened.Failure);
     return run.Execute();
   }
-  if (!opened.Source) return HeadlessRun::Refused;
+  if (!opened.Source) return StatusOfFailure(opened.Failure);
   const std::shared_ptr<ReportSource> source = std::move(opened.Source);
   options.Source = source;
   std::vector<int> numbers;

@@ -53,6 +53,7 @@ class RenderJob {
  private:
   int UsageError(const QString& text) const;
   int ListMessages() const;
+  static int StatusOfFailure(const RunResult& failure);
   // Every name the run writes, per message included: none twice, none one of the run's reports.
   std::optional<int> CheckOutputs();
   int PrintEveryMessage(HeadlessRun::Options options, Progress& progress, size_t report);

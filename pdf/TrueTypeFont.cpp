@@ -11,7 +11,10 @@
 #include <hb.h>
 
 #include <sys/mman.h>
+
 #include <sys/stat.h>
+#include <cerrno>
+#include <new>
 
 #include <algorithm>
 #include <cmath>
@@ -130,6 +133,8 @@ std::shared_ptr<const TrueTypeFont> TrueTypeFont::Find(const std::string& family
     void* bytes = MAP_FAILED;
     if (file.Fd >= 0 && fstat(file.Fd, &st) == 0 && st.st_size > 0)
       bytes = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, file.Fd, 0);
+    // No room to map the face is no fault of the font's.
+    if (bytes == MAP_FAILED && errno == ENOMEM) throw std::bad_alloc();
     if (bytes == MAP_FAILED)
       throw EPrinter("The font " + family + " cannot be read from " + file.Path);
     face->Bytes = {static_cast<const char*>(bytes), size_t(st.st_size)};

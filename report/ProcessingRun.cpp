@@ -29,8 +29,6 @@ const QString EmptyFileMessage = QStringLiteral("The file %1 is empty.");
 const QString NotTextMessage =
     QStringLiteral("%1 is not a text file. Save the e-mail as text and open that file.");
 const QString FolderMessage = QStringLiteral("%1 is a folder, not a report file.");
-// On any thread of the run; by the time it is told, the run has given its memory back.
-const QString OutOfMemoryMessage = QStringLiteral("Out of memory.");
 
 // Why a file has no marker line: empty, not text, or a report that is broken.
 QString NoMarkerMessage(TTextFile& file, const QString& name) {
@@ -126,6 +124,12 @@ RunResult ProcessReport(PrintSession& session, const RunRequest& request) {
   }
 }
 
+const QString& OutOfMemoryMessage() {
+  // By the time it is told, the run has given its memory back.
+  static const QString message = QStringLiteral("Out of memory.");
+  return message;
+}
+
 RunResult FailedRun() noexcept {
   try {
     throw;
@@ -136,7 +140,7 @@ RunResult FailedRun() noexcept {
   } catch (const EOutputRefused& error) {
     return RunResult{RunEnd::OutputRefused, QString::fromUtf8(error.what())};
   } catch (const std::bad_alloc&) {
-    return RunResult{RunEnd::OutputFailed, OutOfMemoryMessage};
+    return RunResult{RunEnd::OutputFailed, OutOfMemoryMessage()};
   } catch (const std::exception& error) {
     return RunResult{RunEnd::OutputFailed, QString::fromUtf8(error.what())};
   } catch (...) {

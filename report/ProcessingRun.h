@@ -67,3 +67,5 @@ MessageChoice LastReportIn(ReportSource& source);
 std::shared_ptr<ReportSource> OpenReport(const QString& fileName, ReportEncoding encoding);
 // How a run ends on the exception being handled; called only inside a catch.
 RunResult FailedRun() noexcept;
+// What a run that ran out of memory, on any of its threads, says.
+const QString& OutOfMemoryMessage();

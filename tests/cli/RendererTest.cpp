@@ -147,7 +147,9 @@ TEST_F(Renderer, FailedOutputExitsWith3) {
   EXPECT_TRUE(noFolder.Err.startsWith("zazovuvivi-render: Cannot write the PDF file"))
       << noFolder.Err.toStdString();
 
-  const Result noQueue = RenderInProcess(
+  // In a process of its own: libcups, once loaded, ignores SIGPIPE and keeps its connection for
+  // the rest of the process.
+  const Result noQueue = zvtest::Render(
       {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("no-such-queue-here"), Sample()});
   EXPECT_EQ(noQueue.ExitCode, 3);
   EXPECT_TRUE(noQueue.Err.contains("no-such-queue-here")) << noQueue.Err.toStdString();
@@ -807,9 +809,16 @@ TEST_F(OutputTargets, EachIsWrittenOrRefusedAsWhatStandsThereAsks) {
     const Result result =
         RenderInProcess({QStringLiteral("-q"), QStringLiteral("-o"), output, Report(folder)});
     if (reader.state() != QProcess::NotRunning) {
-      // A refused pipe is never opened: its reader gets its end of file from here.
-      if (result.ExitCode != 0)
-        ::close(::open(QFile::encodeName(output).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+      // A refused pipe is never opened: its reader gets its end of file from here, once it has
+      // opened its end, which a run in this process may well have outpaced.
+      if (result.ExitCode != 0) {
+        int writer = -1;
+        while ((writer = ::open(QFile::encodeName(output).constData(),
+                                O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 &&
+               errno == ENXIO && !reader.waitForFinished(1)) {
+        }
+        if (writer >= 0) ::close(writer);
+      }
       if (!reader.waitForFinished(60000)) reader.kill();
     }
     EXPECT_EQ(result.Status, QProcess::NormalExit);

@@ -225,10 +225,7 @@ TEST_F(Renderer, MailReportsReadAsTheEncodingSays) {
       {"message", {MailFixture("base64.eml")}, {}},
       {"message on standard input",
        {QStringLiteral("-")},
-       [] {
-         QFile file(MailFixture("quoted-printable.eml"));
-         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-       }()},
+       ReadAll(MailFixture("quoted-printable.eml"))},
       {"utf-8 by choice",
        {QStringLiteral("--encoding"), QStringLiteral("utf-8"), MailFixture("utf8.txt")},
        {}},
@@ -276,12 +273,18 @@ TEST_F(Renderer, MailboxesAndEncodingsPrintAsTheirTwins) {
     QStringList Arguments;
     QByteArray Out;
     QString Refusal;  // after the file's name
+    QByteArray Input = {};
   } cases[] = {
       {"mailbox: the last report", {mailbox}, turn4, {}},
       {"mailbox: message 1",
        {QStringLiteral("--message"), QStringLiteral("1"), mailbox},
        turn3,
        {}},
+      {"mailbox on standard input: message 1",
+       {QStringLiteral("--message"), QStringLiteral("1"), QStringLiteral("-")},
+       turn3,
+       {},
+       ReadAll(mailbox)},
       {"mailbox: message 2 holds none",
        {QStringLiteral("--message"), QStringLiteral("2"), mailbox},
        {},
@@ -315,7 +318,7 @@ TEST_F(Renderer, MailboxesAndEncodingsPrintAsTheirTwins) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    const Result result = RenderInProcess(trace + c.Arguments);
+    const Result result = RenderInProcess(trace + c.Arguments, c.Input);
     if (c.Refusal.isEmpty()) {
       EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
       EXPECT_FALSE(c.Out.isEmpty());
@@ -327,16 +330,6 @@ TEST_F(Renderer, MailboxesAndEncodingsPrintAsTheirTwins) {
                                 c.Refusal.toUtf8() + "\n");
     }
   }
-}
-
-TEST_F(Renderer, MailboxOnStandardInput) {
-  const QStringList trace = {QStringLiteral("-q"), QStringLiteral("--trace")};
-  const Result twin = RenderInProcess(trace + QStringList{MailFixture("turn3-cp1252.txt")});
-  const Result result = RenderInProcess(
-      trace + QStringList{QStringLiteral("--message"), QStringLiteral("1"), QStringLiteral("-")},
-      ReadAll(MailFixture("mailbox.mbox")));
-  EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
-  EXPECT_EQ(result.Out, twin.Out);
 }
 
 TEST_F(Renderer, ListsTheMessagesOfEachFile) {

@@ -101,11 +101,7 @@ class DesktopTest : public zvtest::ProgramWindowsTest {
     QByteArray report = "Subject: turn 12\r\n\r\n<STARTREP>";
     for (int page = 1; page <= pages; ++page)
       report += "<P>page-" + QByteArray::number(page) + "-text<L>";
-    const QString path = Dir.filePath("turn12.txt");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(report + "\r\n");
-    return path;
+    return zvtest::WriteReport(Dir.filePath("turn12.txt"), report + "\r\n");
   }
 
   // The print dialog answered with "Print to File (PDF)".

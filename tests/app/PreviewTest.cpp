@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,41 +32,18 @@ namespace {
 const QByteArray FourPieces =
     "From: gm@example.org\r\nSubject: turn 12\r\n\r\n<STARTREP>one<P>two<P>three<P>four\r\n";
 
-// A recorder that also notes whether the preview was enabled while the job drew.
-class NotingDevice : public RecorderDevice {
- public:
-  NotingDevice(std::ostream& out, const TForm1& main, bool& previewEnabled)
-      : RecorderDevice(out, 4800, 6500), Main(main), PreviewEnabled(previewEnabled) {}
-  void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
-               std::string_view bytes) override {
-    RecorderDevice::TextOut(font, metrics, x, y, bytes);
-    if (const TPreviewForm* preview = Main.PreviewWindow())
-      PreviewEnabled = PreviewEnabled || preview->isEnabled();
-  }
-
- private:
-  const TForm1& Main;
-  bool& PreviewEnabled;
-};
-
-class PreviewTest : public zvtest::ProgramWindowsTest {
+class PreviewTest : public zvtest::PrintingWindowsTest {
  protected:
   void SetUp() override {
-    ProgramWindowsTest::SetUp();
-    Dialogs->PrintAnswer = true;
-    PrintWithoutPauses();
-    OpenWindows();
-    Main->DeviceForPrinter = [this](const QPrinter&) -> std::unique_ptr<PrintDevice> {
-      return std::make_unique<NotingDevice>(trace, *Main, previewEnabledWhilePrinting);
+    PrintingWindowsTest::SetUp();
+    // Whether the preview was enabled while the job drew.
+    PrepareDevice = [this](zvtest::FaultyDevice& device) {
+      device.AfterEachCall([this](zvtest::FaultyDevice::Call call) {
+        if (call != zvtest::FaultyDevice::Call::TextOut) return;
+        if (const TPreviewForm* preview = Main->PreviewWindow())
+          previewEnabledWhilePrinting = previewEnabledWhilePrinting || preview->isEnabled();
+      });
     };
-    Main->show();
-  }
-  QString WriteReport(const QByteArray& bytes, const QString& name = QStringLiteral("three.txt")) {
-    const QString path = Dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
   }
   TPreviewForm* OpenPreview(const QString& path) {
     Main->InputFilename->setText(path);
@@ -82,12 +58,11 @@ class PreviewTest : public zvtest::ProgramWindowsTest {
     QTest::keySequence(preview, key);
   }
 
-  std::ostringstream trace;
   bool previewEnabledWhilePrinting = false;
 };
 
 TEST_F(PreviewTest, ShowsTheReportsPagesAndMovesThroughThem) {
-  TPreviewForm* preview = OpenPreview(WriteReport(FourPieces));
+  TPreviewForm* preview = OpenPreview(WriteReport(FourPieces, QStringLiteral("three.txt")));
   ASSERT_NE(preview, nullptr);
   EXPECT_TRUE(Dialogs->Messages.empty());
   EXPECT_TRUE(preview->isVisible());
@@ -161,9 +136,9 @@ TEST_F(PreviewTest, PrintMakesTheSameDeviceCallsAsProcess) {
   const QString path = WriteReport(FourPieces);
   Main->InputFilename->setText(path);
   Main->BitBtn1->click();
-  const std::string processed = trace.str();
+  const std::string processed = Trace.str();
   ASSERT_FALSE(processed.empty());
-  trace.str("");
+  Trace.str("");
 
   TPreviewForm* preview = OpenPreview(path);
   ASSERT_NE(preview, nullptr);
@@ -171,7 +146,7 @@ TEST_F(PreviewTest, PrintMakesTheSameDeviceCallsAsProcess) {
   Main->InputFilename->setText(Dir.filePath("other.txt"));
   preview->PrintButton->click();
   EXPECT_EQ(Dialogs->PrintDialogs, 2);
-  EXPECT_EQ(trace.str(), processed);
+  EXPECT_EQ(Trace.str(), processed);
   EXPECT_FALSE(previewEnabledWhilePrinting);
   EXPECT_TRUE(preview->isEnabled());
   EXPECT_TRUE(Main->isEnabled());
@@ -193,14 +168,14 @@ TEST_F(PreviewTest, PrintToFileNeverWritesOverThePreviewedReport) {
   EXPECT_EQ(Dialogs->Messages[0].Text, "Writing to " + report + " would destroy the report " +
                                            report + ". Give the output another name.");
   EXPECT_EQ(Dialogs->Messages[0].Kind, DialogSeam::Icon::Error);
-  EXPECT_TRUE(trace.str().empty());
+  EXPECT_TRUE(Trace.str().empty());
   QFile kept(report);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), FourPieces);
 }
 
 TEST_F(PreviewTest, SaveAsPdfWritesThePreviewedDocument) {
-  const QString report = WriteReport(FourPieces);
+  const QString report = WriteReport(FourPieces, QStringLiteral("three.txt"));
   TPreviewForm* preview = OpenPreview(report);
   ASSERT_NE(preview, nullptr);
   const QString target = Dir.filePath("saved.pdf");
@@ -351,7 +326,7 @@ TEST_F(PreviewTest, RefusedReportsGetProcesssMessageAndNoWindow) {
     EXPECT_TRUE(Main->isEnabled());
   }
   EXPECT_EQ(Dialogs->PrintDialogs, 0);
-  EXPECT_TRUE(trace.str().empty());
+  EXPECT_TRUE(Trace.str().empty());
 }
 
 // A mailbox with several reports asks which one, as Process does; Print... there prints the one
@@ -383,7 +358,7 @@ TEST_F(PreviewTest, MailboxChooserPicksTheReportAndPrintAsksNoMore) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    trace.str({});
+    Trace.str({});
     asked = 0;
     Dialogs->PrintDialogs = 0;
     Dialogs->Messages.clear();
@@ -407,18 +382,18 @@ TEST_F(PreviewTest, MailboxChooserPicksTheReportAndPrintAsksNoMore) {
     }
     EXPECT_EQ(asked, 1) << "Print... asked for the message again";
     EXPECT_EQ(Dialogs->PrintDialogs, 1);
-    EXPECT_NE(trace.str().find(c.Printed), std::string::npos) << trace.str();
+    EXPECT_NE(Trace.str().find(c.Printed), std::string::npos) << Trace.str();
     EXPECT_TRUE(Dialogs->Messages.empty());
   }
   // Process asks again: the preview's choice was for its Print... only.
-  trace.str({});
+  Trace.str({});
   asked = 0;
   {
     const auto answering = answer({Qt::Key_Return});
     Main->BitBtn1->click();
   }
   EXPECT_EQ(asked, 1);
-  EXPECT_NE(trace.str().find("Royale"), std::string::npos) << trace.str();
+  EXPECT_NE(Trace.str().find("Royale"), std::string::npos) << Trace.str();
 }
 
 TEST_F(PreviewTest, ButtonSitsBetweenProcessAndTheHelpButtonsWithItsAccessKey) {

@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 #include <QApplication>
@@ -49,51 +48,22 @@ struct WindowState {
   bool operator==(const WindowState&) const = default;
 };
 
-// A recorder that also notes the windows' state at every page and piece of text.
-class WatchingDevice : public RecorderDevice {
- public:
-  WatchingDevice(std::ostream& out, std::set<WindowState>& seen)
-      : RecorderDevice(out, 4800, 6500), Seen(seen) {}
-  void NewPage() override {
-    RecorderDevice::NewPage();
-    Note();
-  }
-  void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
-               std::string_view bytes) override {
-    RecorderDevice::TextOut(font, metrics, x, y, bytes);
-    Note();
-  }
-
- private:
-  void Note() {
-    Seen.insert(
-        {Form1->isEnabled(), PrintingStatusForm->isVisible(), PrintingStatusForm->Label1->text()});
-  }
-  std::set<WindowState>& Seen;
-};
-
-class ProcessRunTest : public zvtest::ProgramWindowsTest {
+class ProcessRunTest : public zvtest::PrintingWindowsTest {
  protected:
   void SetUp() override {
-    ProgramWindowsTest::SetUp();
-    Dialogs->PrintAnswer = true;
-    PrintWithoutPauses();
-    OpenWindows();
-    Main->DeviceForPrinter = [this](const QPrinter&) -> std::unique_ptr<PrintDevice> {
-      return std::make_unique<WatchingDevice>(trace, seen);
+    PrintingWindowsTest::SetUp();
+    // The windows' state at every page and piece of text.
+    PrepareDevice = [this](zvtest::FaultyDevice& device) {
+      device.AfterEachCall([this](zvtest::FaultyDevice::Call call) {
+        if (call != zvtest::FaultyDevice::Call::NewPage &&
+            call != zvtest::FaultyDevice::Call::TextOut)
+          return;
+        seen.insert({Form1->isEnabled(), PrintingStatusForm->isVisible(),
+                     PrintingStatusForm->Label1->text()});
+      });
     };
-    Main->show();
-  }
-  void TearDown() override { ProgramWindowsTest::TearDown(); }
-  QString WriteReport(const QByteArray& bytes, const QString& name = QStringLiteral("report.txt")) {
-    const QString path = Dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
   }
 
-  std::ostringstream trace;
   std::set<WindowState> seen;
 };
 
@@ -113,7 +83,7 @@ TEST_F(ProcessRunTest, StatusWindowCountsPagesWhileTheMainWindowIsDisabled) {
   EXPECT_FALSE(Status->isVisible());
   EXPECT_EQ(Status->Label1->text(), "Printing Page");
   EXPECT_TRUE(Dialogs->Messages.empty());
-  EXPECT_NE(trace.str().find("text 50 50 7 regular \"four\""), std::string::npos) << trace.str();
+  EXPECT_NE(Trace.str().find("text 50 50 7 regular \"four\""), std::string::npos) << Trace.str();
 }
 
 TEST_F(ProcessRunTest, RefusedRunsShowTheirMessageAndPrintNothing) {
@@ -160,7 +130,7 @@ TEST_F(ProcessRunTest, RefusedRunsShowTheirMessageAndPrintNothing) {
     EXPECT_EQ(Dialogs->PrintDialogs, 0);
     EXPECT_TRUE(Main->isEnabled());
   }
-  EXPECT_TRUE(trace.str().empty());
+  EXPECT_TRUE(Trace.str().empty());
 }
 
 // An output refused or failing before the job begins: the error box, with the output's own
@@ -191,7 +161,7 @@ TEST_F(ProcessRunTest, OutputRefusedOrFailingShowsTheErrorBox) {
     EXPECT_TRUE(Main->isEnabled());
     EXPECT_FALSE(Status->isVisible());
   }
-  EXPECT_TRUE(trace.str().empty());
+  EXPECT_TRUE(Trace.str().empty());
 }
 
 // A mailbox with two reports asks which to print before the print dialog: newest first and
@@ -208,7 +178,7 @@ TEST_F(ProcessRunTest, MailboxChooserPicksTheReportToPrint) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    trace.str({});
+    Trace.str({});
     Dialogs->PrintDialogs = 0;
     Main->InputFilename->setText(QStringLiteral(MAIL_FIXTURES "/mailbox.mbox"));
     QStringList rows;
@@ -227,9 +197,9 @@ TEST_F(ProcessRunTest, MailboxChooserPicksTheReportToPrint) {
     EXPECT_TRUE(Dialogs->Messages.empty());
     EXPECT_EQ(Dialogs->PrintDialogs, c.Printed ? 1 : 0);
     if (c.Printed) {
-      EXPECT_NE(trace.str().find(c.Printed), std::string::npos) << trace.str();
+      EXPECT_NE(Trace.str().find(c.Printed), std::string::npos) << Trace.str();
     } else {
-      EXPECT_TRUE(trace.str().empty());
+      EXPECT_TRUE(Trace.str().empty());
     }
     EXPECT_TRUE(Main->isEnabled());
   }
@@ -324,11 +294,11 @@ TEST_F(ProcessRunTest, TypedPathFormsPrintTheFileTheyMean) {
   };
   for (const QString& typed : cases) {
     SCOPED_TRACE(typed.toStdString());
-    trace.str("");
+    Trace.str("");
     Main->InputFilename->setText(typed);
     Main->BitBtn1->click();
     EXPECT_TRUE(Dialogs->Messages.empty());
-    EXPECT_NE(trace.str().find("\"typed\""), std::string::npos) << trace.str();
+    EXPECT_NE(Trace.str().find("\"typed\""), std::string::npos) << Trace.str();
   }
 }
 

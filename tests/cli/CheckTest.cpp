@@ -5,30 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
 
+#include "tests/support/RendererRun.h"
+#include "tests/support/ReportFile.h"
+
 namespace {
 
-struct Result {
-  int ExitCode = -1;
-  QByteArray Out;
-  QByteArray Err;
-};
-
-Result Render(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(RENDERER), arguments);
-  if (!process.waitForStarted()) return {};
-  process.closeWriteChannel();
-  process.waitForFinished(120000);
-  return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using Result = zvtest::RendererResult;
+using zvtest::RenderInProcess;
 
 using Lines = std::vector<std::string>;
 
@@ -58,10 +47,7 @@ std::string Message(int day, const std::string& body) {
 class Check : public ::testing::Test {
  protected:
   QString Write(const std::string& bytes, const QString& name = QStringLiteral("turn.txt")) {
-    QFile file(Dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes.data(), qint64(bytes.size()));
-    return file.fileName();
+    return zvtest::WriteReport(Dir.filePath(name), bytes);
   }
   QTemporaryDir Dir;
 };
@@ -197,7 +183,7 @@ TEST_F(Check, FindingsOfSmallReports) {
   for (const CheckCase& c : Cases) {
     SCOPED_TRACE(c.Name);
     const QString path = Write(c.Report);
-    const Result result = Render({QStringLiteral("--check"), path});
+    const Result result = RenderInProcess({QStringLiteral("--check"), path});
     EXPECT_EQ(ErrLines(result), Expected(c.Findings, path));
     EXPECT_EQ(result.ExitCode, c.Findings.size() > 1 ? 1 : 0);
     EXPECT_TRUE(result.Out.isEmpty());
@@ -228,7 +214,7 @@ TEST_F(Check, RefusedFilesHavePrintingsMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     // The check goes on with the next report.
-    const Result result = Render({QStringLiteral("--check"), c.Report, good});
+    const Result result = RenderInProcess({QStringLiteral("--check"), c.Report, good});
     EXPECT_EQ(ErrLines(result),
               (Lines{(c.Report + QStringLiteral(": error: ") + c.Message).toStdString(),
                      (c.Report + QStringLiteral(": 0 pages, 1 errors, 0 warnings")).toStdString(),
@@ -240,13 +226,15 @@ TEST_F(Check, RefusedFilesHavePrintingsMessage) {
 TEST_F(Check, QuietLeavesOutTheSummaries) {
   const QString clean = Write("<STARTREP>x\r\n", QStringLiteral("clean.txt"));
   const QString broken = Write("<STARTREP><p>\r\n", QStringLiteral("broken.txt"));
-  const Result both = Render({QStringLiteral("-q"), QStringLiteral("--check"), clean, broken});
+  const Result both =
+      RenderInProcess({QStringLiteral("-q"), QStringLiteral("--check"), clean, broken});
   EXPECT_EQ(
       ErrLines(both),
       Lines{(broken + QStringLiteral(":1:11: warning: unknown command \"<p>\"; did you mean <P>?"))
                 .toStdString()});
   EXPECT_EQ(both.ExitCode, 1);
-  const Result quietClean = Render({QStringLiteral("--check"), QStringLiteral("-q"), clean});
+  const Result quietClean =
+      RenderInProcess({QStringLiteral("--check"), QStringLiteral("-q"), clean});
   EXPECT_TRUE(quietClean.Err.isEmpty()) << quietClean.Err.toStdString();
   EXPECT_EQ(quietClean.ExitCode, 0);
 }
@@ -262,7 +250,7 @@ TEST_F(Check, CannotBeCombinedWithAnOutput) {
   };
   for (const QStringList& arguments : cases) {
     SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
-    const Result result = Render(arguments);
+    const Result result = RenderInProcess(arguments);
     EXPECT_EQ(result.ExitCode, 2);
     EXPECT_TRUE(result.Err.startsWith("zazovuvivi-render: ")) << result.Err.toStdString();
     EXPECT_TRUE(result.Out.isEmpty());
@@ -295,8 +283,8 @@ TEST_F(Check, MailboxMessagesAreCheckedAsPrintingChoosesThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Arguments.join(QLatin1Char(' ')).toStdString());
-    const Result result =
-        Render(QStringList{QStringLiteral("--check")} + c.Arguments + QStringList{mailbox});
+    const Result result = RenderInProcess(QStringList{QStringLiteral("--check")} + c.Arguments +
+                                          QStringList{mailbox});
     EXPECT_EQ(ErrLines(result), Expected(c.Err, mailbox));
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_TRUE(result.Out.isEmpty());
@@ -324,7 +312,7 @@ TEST_F(Check, TheSampleAndTheMailFixturesCheckAsExpected) {
   for (const QString& name : mail.entryList(QDir::Files)) reports << mail.filePath(name);
   for (const QString& report : reports) {
     SCOPED_TRACE(report.toStdString());
-    const Result result = Render({QStringLiteral("--check"), report});
+    const Result result = RenderInProcess({QStringLiteral("--check"), report});
     Lines lines;
     for (const QString& line :
          expected.value(report, {QStringLiteral(": 1 pages, 0 errors, 0 warnings")}))

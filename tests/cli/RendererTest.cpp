@@ -23,37 +23,20 @@
 #include <functional>
 #include <vector>
 
+#include "tests/support/RendererRun.h"
+#include "tests/support/ReportFile.h"
+
 namespace {
 
-struct Result {
-  int ExitCode = -1;
-  QProcess::ExitStatus Status = QProcess::CrashExit;
-  QByteArray Out;
-  QByteArray Err;
-};
-
-Result Render(const QStringList& arguments, const QByteArray& input = {},
-              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(RENDERER), arguments);
-  if (!process.waitForStarted()) return {};
-  process.write(input);
-  process.closeWriteChannel();
-  process.waitForFinished(120000);
-  return {process.exitCode(), process.exitStatus(), process.readAllStandardOutput(),
-          process.readAllStandardError()};
-}
+using Result = zvtest::RendererResult;
+using zvtest::RenderInProcess;
 
 QString Sample() { return QStringLiteral(SAMPLE_REPORT); }
 
 class Renderer : public ::testing::Test {
  protected:
   QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("report.txt")) {
-    QFile file(Dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return file.fileName();
+    return zvtest::WriteReport(Dir.filePath(name), bytes);
   }
   QStringList FilesLeft() const { return QDir(Dir.path()).entryList(QDir::Files); }
   QTemporaryDir Dir;
@@ -89,7 +72,7 @@ TEST_F(Renderer, UsageErrorsExitWith2) {
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
-    const Result result = Render(arguments);
+    const Result result = RenderInProcess(arguments);
     EXPECT_EQ(result.ExitCode, 2);
     EXPECT_TRUE(result.Err.startsWith("zazovuvivi-render: ")) << result.Err.toStdString();
     EXPECT_TRUE(result.Out.isEmpty());
@@ -99,14 +82,14 @@ TEST_F(Renderer, UsageErrorsExitWith2) {
 }
 
 TEST_F(Renderer, HelpAndVersionSucceed) {
-  const Result help = Render({QStringLiteral("--help")});
+  const Result help = RenderInProcess({QStringLiteral("--help")});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_TRUE(help.Out.contains("--output")) << help.Out.toStdString();
   EXPECT_TRUE(help.Out.contains("--encoding <name>")) << help.Out.toStdString();
   // Named as the user calls it, and none of Qt's own options.
   EXPECT_TRUE(help.Out.startsWith("Usage: zazovuvivi-render [options]")) << help.Out.toStdString();
   EXPECT_FALSE(help.Out.contains("--help-all")) << help.Out.toStdString();
-  const Result version = Render({QStringLiteral("--version")});
+  const Result version = RenderInProcess({QStringLiteral("--version")});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_TRUE(version.Out.startsWith("zazovuvivi-render ")) << version.Out.toStdString();
 }
@@ -150,7 +133,7 @@ TEST_F(Renderer, RefusedReportsExitWith1AndTheWindowsMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const QString pdf = Dir.filePath(QStringLiteral("out.pdf"));
-    const Result result = Render({QStringLiteral("-o"), pdf, c.Report});
+    const Result result = RenderInProcess({QStringLiteral("-o"), pdf, c.Report});
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Err, c.Message);
     EXPECT_FALSE(QFile::exists(pdf));
@@ -158,13 +141,15 @@ TEST_F(Renderer, RefusedReportsExitWith1AndTheWindowsMessage) {
 }
 
 TEST_F(Renderer, FailedOutputExitsWith3) {
-  const Result noFolder = Render(
+  const Result noFolder = RenderInProcess(
       {QStringLiteral("-q"), QStringLiteral("-o"), Dir.filePath("nowhere/out.pdf"), Sample()});
   EXPECT_EQ(noFolder.ExitCode, 3);
   EXPECT_TRUE(noFolder.Err.startsWith("zazovuvivi-render: Cannot write the PDF file"))
       << noFolder.Err.toStdString();
 
-  const Result noQueue = Render(
+  // In a process of its own: libcups, once loaded, ignores SIGPIPE and keeps its connection for
+  // the rest of the process.
+  const Result noQueue = zvtest::Render(
       {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("no-such-queue-here"), Sample()});
   EXPECT_EQ(noQueue.ExitCode, 3);
   EXPECT_TRUE(noQueue.Err.contains("no-such-queue-here")) << noQueue.Err.toStdString();
@@ -174,7 +159,7 @@ TEST_F(Renderer, PdfHoldsTheReportButNotTheMailHeader) {
   const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
   if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   const QString pdf = Dir.filePath(QStringLiteral("sample.pdf"));
-  const Result result = Render({QStringLiteral("-o"), pdf, Sample()});
+  const Result result = RenderInProcess({QStringLiteral("-o"), pdf, Sample()});
   ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
   EXPECT_TRUE(result.Out.isEmpty());
   EXPECT_TRUE(result.Err.contains("zazovuvivi-render: Printing Page 1...\n"));
@@ -193,7 +178,8 @@ TEST_F(Renderer, PdfHoldsTheReportButNotTheMailHeader) {
 }
 
 TEST_F(Renderer, TraceGoesToStandardOutput) {
-  const Result result = Render({QStringLiteral("-q"), QStringLiteral("--trace"), Sample()});
+  const Result result =
+      RenderInProcess({QStringLiteral("-q"), QStringLiteral("--trace"), Sample()});
   ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
   EXPECT_TRUE(result.Err.isEmpty()) << result.Err.toStdString();
   EXPECT_TRUE(result.Out.startsWith("job \"Quorvel Printer System\" "))
@@ -204,14 +190,15 @@ TEST_F(Renderer, TraceGoesToStandardOutput) {
   // Standard input reads the same report.
   QFile sample(Sample());
   ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-  const Result piped = Render(
+  const Result piped = RenderInProcess(
       {QStringLiteral("-q"), QStringLiteral("--trace"), QStringLiteral("-")}, sample.readAll());
   EXPECT_EQ(piped.ExitCode, 0);
   EXPECT_EQ(piped.Out, result.Out);
 
   // Letter paper is a different page.
-  const Result letter = Render({QStringLiteral("-q"), QStringLiteral("--trace"),
-                                QStringLiteral("--paper"), QStringLiteral("letter"), Sample()});
+  const Result letter =
+      RenderInProcess({QStringLiteral("-q"), QStringLiteral("--trace"), QStringLiteral("--paper"),
+                       QStringLiteral("letter"), Sample()});
   EXPECT_EQ(letter.ExitCode, 0);
   EXPECT_NE(letter.Out.left(letter.Out.indexOf('\n')), result.Out.left(result.Out.indexOf('\n')));
 }
@@ -227,7 +214,7 @@ QString MailFixture(const char* name) {
 
 TEST_F(Renderer, MailReportsReadAsTheEncodingSays) {
   const QStringList trace = {QStringLiteral("-q"), QStringLiteral("--trace")};
-  const Result expected = Render(trace + QStringList{MailFixture("cp1252.txt")});
+  const Result expected = RenderInProcess(trace + QStringList{MailFixture("cp1252.txt")});
   ASSERT_EQ(expected.ExitCode, 0) << expected.Err.toStdString();
 
   const struct {
@@ -238,10 +225,7 @@ TEST_F(Renderer, MailReportsReadAsTheEncodingSays) {
       {"message", {MailFixture("base64.eml")}, {}},
       {"message on standard input",
        {QStringLiteral("-")},
-       [] {
-         QFile file(MailFixture("quoted-printable.eml"));
-         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-       }()},
+       ReadAll(MailFixture("quoted-printable.eml"))},
       {"utf-8 by choice",
        {QStringLiteral("--encoding"), QStringLiteral("utf-8"), MailFixture("utf8.txt")},
        {}},
@@ -251,20 +235,20 @@ TEST_F(Renderer, MailReportsReadAsTheEncodingSays) {
   };
   for (const auto& c : same) {
     SCOPED_TRACE(c.Name);
-    const Result result = Render(trace + c.Arguments, c.Input);
+    const Result result = RenderInProcess(trace + c.Arguments, c.Input);
     EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
     EXPECT_EQ(result.Out, expected.Out);
   }
 
   // Byte for byte, the quoted-printable marker stays cut in two.
   const Result raw =
-      Render(trace + QStringList{QStringLiteral("--encoding"), QStringLiteral("cp1252"),
-                                 MailFixture("quoted-printable.eml")});
+      RenderInProcess(trace + QStringList{QStringLiteral("--encoding"), QStringLiteral("cp1252"),
+                                          MailFixture("quoted-printable.eml")});
   EXPECT_EQ(raw.ExitCode, 1);
   EXPECT_TRUE(raw.Err.contains("appears to be corrupt")) << raw.Err.toStdString();
 
   const QString pdf = Dir.filePath(QStringLiteral("out.pdf"));
-  const Result html = Render({QStringLiteral("-o"), pdf, MailFixture("html-only.eml")});
+  const Result html = RenderInProcess({QStringLiteral("-o"), pdf, MailFixture("html-only.eml")});
   EXPECT_EQ(html.ExitCode, 1);
   EXPECT_EQ(html.Err, "zazovuvivi-render: " + MailFixture("html-only.eml").toUtf8() +
                           ": This e-mail has no plain-text part. Ask your GM to send the report "
@@ -277,7 +261,7 @@ TEST_F(Renderer, MailReportsReadAsTheEncodingSays) {
 TEST_F(Renderer, MailboxesAndEncodingsPrintAsTheirTwins) {
   const QStringList trace = {QStringLiteral("-q"), QStringLiteral("--trace")};
   const auto traceOf = [&](const char* twin) {
-    const Result result = Render(trace + QStringList{MailFixture(twin)});
+    const Result result = RenderInProcess(trace + QStringList{MailFixture(twin)});
     EXPECT_EQ(result.ExitCode, 0) << twin << result.Err.toStdString();
     return result.Out;
   };
@@ -289,12 +273,18 @@ TEST_F(Renderer, MailboxesAndEncodingsPrintAsTheirTwins) {
     QStringList Arguments;
     QByteArray Out;
     QString Refusal;  // after the file's name
+    QByteArray Input = {};
   } cases[] = {
       {"mailbox: the last report", {mailbox}, turn4, {}},
       {"mailbox: message 1",
        {QStringLiteral("--message"), QStringLiteral("1"), mailbox},
        turn3,
        {}},
+      {"mailbox on standard input: message 1",
+       {QStringLiteral("--message"), QStringLiteral("1"), QStringLiteral("-")},
+       turn3,
+       {},
+       ReadAll(mailbox)},
       {"mailbox: message 2 holds none",
        {QStringLiteral("--message"), QStringLiteral("2"), mailbox},
        {},
@@ -321,14 +311,14 @@ TEST_F(Renderer, MailboxesAndEncodingsPrintAsTheirTwins) {
       {"utf-8 with a stray 1252 byte", {MailFixture("utf8-stray.txt")}, turn4, {}},
       {"1252 holding valid utf-8 pairs stays 1252",
        {MailFixture("cp1252-pairs.txt")},
-       Render(trace + QStringList{QStringLiteral("--encoding"), QStringLiteral("cp1252"),
-                                  MailFixture("cp1252-pairs.txt")})
+       RenderInProcess(trace + QStringList{QStringLiteral("--encoding"), QStringLiteral("cp1252"),
+                                           MailFixture("cp1252-pairs.txt")})
            .Out,
        {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    const Result result = Render(trace + c.Arguments);
+    const Result result = RenderInProcess(trace + c.Arguments, c.Input);
     if (c.Refusal.isEmpty()) {
       EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
       EXPECT_FALSE(c.Out.isEmpty());
@@ -342,19 +332,10 @@ TEST_F(Renderer, MailboxesAndEncodingsPrintAsTheirTwins) {
   }
 }
 
-TEST_F(Renderer, MailboxOnStandardInput) {
-  const QStringList trace = {QStringLiteral("-q"), QStringLiteral("--trace")};
-  const Result twin = Render(trace + QStringList{MailFixture("turn3-cp1252.txt")});
-  const Result result = Render(
-      trace + QStringList{QStringLiteral("--message"), QStringLiteral("1"), QStringLiteral("-")},
-      ReadAll(MailFixture("mailbox.mbox")));
-  EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
-  EXPECT_EQ(result.Out, twin.Out);
-}
-
 TEST_F(Renderer, ListsTheMessagesOfEachFile) {
-  const Result result = Render({QStringLiteral("--list"), MailFixture("mailbox.mbox"),
-                                MailFixture("quoted-printable.eml"), MailFixture("utf8.txt")});
+  const Result result =
+      RenderInProcess({QStringLiteral("--list"), MailFixture("mailbox.mbox"),
+                       MailFixture("quoted-printable.eml"), MailFixture("utf8.txt")});
   EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
   EXPECT_EQ(result.Out,
             "1\t2026-03-07 09:12\tGame Master <gm@example.org>\tTurn 3\treport\n"
@@ -364,7 +345,7 @@ TEST_F(Renderer, ListsTheMessagesOfEachFile) {
             "1\t\tGame Master <gm@example.org>\tTurn 4\treport\n");
   EXPECT_TRUE(result.Err.isEmpty()) << result.Err.toStdString();
 
-  const Result missing = Render({QStringLiteral("--list"), Dir.filePath("absent.mbox")});
+  const Result missing = RenderInProcess({QStringLiteral("--list"), Dir.filePath("absent.mbox")});
   EXPECT_EQ(missing.ExitCode, 1);
   EXPECT_TRUE(missing.Out.isEmpty());
   EXPECT_EQ(missing.Err,
@@ -374,8 +355,9 @@ TEST_F(Renderer, ListsTheMessagesOfEachFile) {
 TEST_F(Renderer, EveryReportOfAMailboxIntoAFolder) {
   const QString mailbox = Write(ReadAll(MailFixture("mailbox.mbox")), QStringLiteral("game.mbox"));
   const QString folder = Dir.filePath(QStringLiteral("pdfs/"));
-  const Result result = Render({QStringLiteral("-q"), QStringLiteral("-o"), folder,
-                                QStringLiteral("--message"), QStringLiteral("all"), mailbox});
+  const Result result =
+      RenderInProcess({QStringLiteral("-q"), QStringLiteral("-o"), folder,
+                       QStringLiteral("--message"), QStringLiteral("all"), mailbox});
   EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"game-1.pdf", "game-3.pdf"}));
 }
@@ -407,7 +389,7 @@ TEST_F(Renderer, SeveralReportsIntoAFolder) {
   const QString refused = Write("no marker here\r\n", QStringLiteral("turn12.txt"));
   const QString last = Write("x <STARTREP>\r\nA short one.\r\n", QStringLiteral("short.rep"));
   const QString folder = Dir.filePath(QStringLiteral("pdfs/"));
-  const Result result = Render({QStringLiteral("-o"), folder, first, refused, last});
+  const Result result = RenderInProcess({QStringLiteral("-o"), folder, first, refused, last});
   EXPECT_EQ(result.ExitCode, 1);
   EXPECT_TRUE(result.Out.isEmpty());
   EXPECT_TRUE(result.Err.contains("zazovuvivi-render: " + refused.toUtf8() + ": I'm sorry"))
@@ -420,7 +402,8 @@ TEST_F(Renderer, SeveralReportsIntoAFolder) {
 
   for (const QString& report : {first, last}) {
     const QString alone = Dir.filePath(QStringLiteral("alone.pdf"));
-    ASSERT_EQ(Render({QStringLiteral("-q"), QStringLiteral("-o"), alone, report}).ExitCode, 0);
+    ASSERT_EQ(RenderInProcess({QStringLiteral("-q"), QStringLiteral("-o"), alone, report}).ExitCode,
+              0);
     const QString stem = QFileInfo(report).completeBaseName();
     EXPECT_EQ(ReadAll(QDir(folder).filePath(stem + QStringLiteral(".pdf"))), ReadAll(alone))
         << stem.toStdString();
@@ -430,7 +413,7 @@ TEST_F(Renderer, SeveralReportsIntoAFolder) {
   ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("blocked.pdf")));
   const QString blocked = Write("x <STARTREP>\r\nBlocked.\r\n", QStringLiteral("blocked.txt"));
   const Result worse =
-      Render({QStringLiteral("-q"), QStringLiteral("-o"), folder, refused, blocked});
+      RenderInProcess({QStringLiteral("-q"), QStringLiteral("-o"), folder, refused, blocked});
   EXPECT_EQ(worse.ExitCode, 3);
   EXPECT_TRUE(
       worse.Err.contains("zazovuvivi-render: " + blocked.toUtf8() + ": Cannot write the PDF file"))
@@ -442,19 +425,21 @@ TEST_F(Renderer, SeveralReportsIntoAFolder) {
 TEST_F(Renderer, SeveralTracesAreSeparatedAndIndependent) {
   const QString open = Write("x <STARTREP>\r\n<U><BX>open+ended\r\n", QStringLiteral("a.txt"));
   const QString plain = Write("x <STARTREP>\r\nplain words+here\r\n", QStringLiteral("b.txt"));
-  const Result both = Render({QStringLiteral("-q"), QStringLiteral("--trace"), open, plain});
+  const Result both =
+      RenderInProcess({QStringLiteral("-q"), QStringLiteral("--trace"), open, plain});
   ASSERT_EQ(both.ExitCode, 0) << both.Err.toStdString();
-  const Result first = Render({QStringLiteral("-q"), QStringLiteral("--trace"), open});
-  const Result second = Render({QStringLiteral("-q"), QStringLiteral("--trace"), plain});
+  const Result first = RenderInProcess({QStringLiteral("-q"), QStringLiteral("--trace"), open});
+  const Result second = RenderInProcess({QStringLiteral("-q"), QStringLiteral("--trace"), plain});
   EXPECT_EQ(both.Out, "report \"" + open.toUtf8() + "\"\n" + first.Out + "report \"" +
                           plain.toUtf8() + "\"\n" + second.Out);
 }
 
 TEST_F(Renderer, DashWritesThePdfToStandardOutput) {
   const QString file = Dir.filePath(QStringLiteral("sample.pdf"));
-  ASSERT_EQ(Render({QStringLiteral("-q"), QStringLiteral("-o"), file, Sample()}).ExitCode, 0);
+  ASSERT_EQ(RenderInProcess({QStringLiteral("-q"), QStringLiteral("-o"), file, Sample()}).ExitCode,
+            0);
   const Result piped =
-      Render({QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("-"), Sample()});
+      RenderInProcess({QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("-"), Sample()});
   EXPECT_EQ(piped.ExitCode, 0) << piped.Err.toStdString();
   EXPECT_TRUE(piped.Err.isEmpty());
   EXPECT_EQ(piped.Out, ReadAll(file));
@@ -815,11 +800,18 @@ TEST_F(OutputTargets, EachIsWrittenOrRefusedAsWhatStandsThereAsks) {
       before << QStringLiteral("read-from-pipe");
     }
     const Result result =
-        Render({QStringLiteral("-q"), QStringLiteral("-o"), output, Report(folder)});
+        RenderInProcess({QStringLiteral("-q"), QStringLiteral("-o"), output, Report(folder)});
     if (reader.state() != QProcess::NotRunning) {
-      // A refused pipe is never opened: its reader gets its end of file from here.
-      if (result.ExitCode != 0)
-        ::close(::open(QFile::encodeName(output).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+      // A refused pipe is never opened: its reader gets its end of file from here, once it has
+      // opened its end, which a run in this process may well have outpaced.
+      if (result.ExitCode != 0) {
+        int writer = -1;
+        while ((writer = ::open(QFile::encodeName(output).constData(),
+                                O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 &&
+               errno == ENXIO && !reader.waitForFinished(1)) {
+        }
+        if (writer >= 0) ::close(writer);
+      }
       if (!reader.waitForFinished(60000)) reader.kill();
     }
     EXPECT_EQ(result.Status, QProcess::NormalExit);
@@ -877,7 +869,7 @@ TEST_F(Renderer, FontConfigurationChangesAreFollowedAcrossRuns) {
   const auto trace = [&](const QString& cache) {
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
     const Result result =
-        Render({QStringLiteral("-q"), QStringLiteral("--trace"), report}, {}, environment);
+        zvtest::Render({QStringLiteral("-q"), QStringLiteral("--trace"), report}, {}, environment);
     EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
     return result.Out;
   };
@@ -939,7 +931,7 @@ TEST_F(Renderer, EveryNameOfARunIsCheckedBeforeAnythingIsPrinted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    const Result result = Render(QStringList{QStringLiteral("-q")} + c.Arguments);
+    const Result result = RenderInProcess(QStringList{QStringLiteral("-q")} + c.Arguments);
     EXPECT_EQ(result.ExitCode, 2);
     EXPECT_TRUE(result.Err.startsWith(c.Message)) << result.Err.toStdString();
     EXPECT_EQ(ReadAll(game), mailbox);

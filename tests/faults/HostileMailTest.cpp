@@ -8,39 +8,27 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <functional>
 #include <string>
 #include <thread>
+
+#include "tests/support/RendererRun.h"
 
 namespace {
 
 // The renderer under an address-space limit: what a few megabytes of mail may cost at most.
 constexpr rlim_t AddressSpace = 256ull * 1024 * 1024;
 
-struct Result {
-  int ExitCode = -1;
-  QProcess::ExitStatus Status = QProcess::CrashExit;
-  QByteArray Out;
-  QByteArray Err;
-};
+using Result = zvtest::RendererResult;
 
 bool SanitizerBuild();
 
 Result RenderLimited(const QStringList& arguments) {
-  QProcess process;
   // A sanitizer's shadow memory cannot start under the limit; there the bound is not measured.
-  if (!SanitizerBuild()) {
-    process.setChildProcessModifier([] {
-      const rlimit limit{AddressSpace, AddressSpace};
-      ::setrlimit(RLIMIT_AS, &limit);
-    });
-  }
-  process.start(QStringLiteral(RENDERER), arguments);
-  if (!process.waitForStarted()) return {};
-  process.closeWriteChannel();
-  process.waitForFinished(120000);
-  return {process.exitCode(), process.exitStatus(), process.readAllStandardOutput(),
-          process.readAllStandardError()};
+  if (SanitizerBuild()) return zvtest::Render(arguments);
+  return zvtest::Render(arguments, {}, QProcessEnvironment::systemEnvironment(), [] {
+    const rlimit limit{AddressSpace, AddressSpace};
+    ::setrlimit(RLIMIT_AS, &limit);
+  });
 }
 
 std::string Repeat(const std::string& piece, size_t bytes) {

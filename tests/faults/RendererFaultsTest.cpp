@@ -17,42 +17,27 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "PrivateCups.h"
+#include "tests/support/RendererRun.h"
+#include "tests/support/ReportFile.h"
 
 namespace {
 
-struct Result {
-  int ExitCode = -1;
-  QProcess::ExitStatus Status = QProcess::CrashExit;
-  QByteArray Err;
-};
-
-Result Render(const QStringList& arguments, const std::function<void()>& inChild = {}) {
-  QProcess process;
-  if (inChild) process.setChildProcessModifier(inChild);
-  process.start(QStringLiteral(RENDERER), arguments);
-  if (!process.waitForStarted()) return {};
-  process.closeWriteChannel();
-  process.waitForFinished(120000);
-  return {process.exitCode(), process.exitStatus(), process.readAllStandardError()};
-}
+using Result = zvtest::RendererResult;
+using zvtest::Render;
 
 // A report whose PDF is far larger than the room the tests leave it.
 QString BigReport(const QString& folder) {
-  const QString path = folder + QStringLiteral("/report.txt");
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("<STARTREP>\r\n");
+  QByteArray report = "<STARTREP>\r\n";
   for (int page = 0; page < 40; ++page) {
     for (int line = 0; line < 60; ++line)
-      file.write("<B>Heading<E> text of the report, line after line<L>\r\n");
-    file.write("<P>");
+      report += "<B>Heading<E> text of the report, line after line<L>\r\n";
+    report += "<P>";
   }
-  return path;
+  return zvtest::WriteReport(folder + QStringLiteral("/report.txt"), report);
 }
 
 void ExpectNoPdfLeft(const QString& folder) {
@@ -75,11 +60,12 @@ TEST(RendererFaults, FileSizeLimitLeavesNoPartialPdf) {
   QTemporaryDir out;
   const QString pdf = out.filePath("out.pdf");
   const Result result =
-      Render({QStringLiteral("-q"), QStringLiteral("-o"), pdf, BigReport(reports.path())}, [] {
-        ::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limit{16 * 1024, 16 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-      });
+      Render({QStringLiteral("-q"), QStringLiteral("-o"), pdf, BigReport(reports.path())}, {},
+             QProcessEnvironment::systemEnvironment(), [] {
+               ::signal(SIGXFSZ, SIG_DFL);
+               const rlimit limit{16 * 1024, 16 * 1024};
+               ::setrlimit(RLIMIT_FSIZE, &limit);
+             });
   EXPECT_EQ(result.Status, QProcess::NormalExit);
   EXPECT_EQ(result.ExitCode, 3);
   EXPECT_EQ(result.Err, "zazovuvivi-render: The file " + pdf.toUtf8() +

@@ -27,50 +27,24 @@
 
 namespace {
 
-// A recorder that does something to the world just after its nth piece of text.
-class FaultingDevice : public RecorderDevice {
- public:
-  FaultingDevice(std::ostream& out, int at, std::function<void()> fault)
-      : RecorderDevice(out, 4800, 6500), At(at), Fault(std::move(fault)) {}
-  void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
-               std::string_view bytes) override {
-    RecorderDevice::TextOut(font, metrics, x, y, bytes);
-    if (++Texts == At && Fault) Fault();
-  }
-
- private:
-  int At;
-  int Texts = 0;
-  std::function<void()> Fault;
-};
-
 // The program's four windows, the Process button pressed on a report of the test's own.
-class RunFaults : public zvtest::ProgramWindowsTest {
+class RunFaults : public zvtest::PrintingWindowsTest {
  protected:
-  void SetUp() override {
-    ProgramWindowsTest::SetUp();
-    Dialogs->PrintAnswer = true;
-    PrintWithoutPauses();
-    OpenWindows();
-    Main->show();
-  }
-  void TearDown() override { ProgramWindowsTest::TearDown(); }
-
   // The marker and then lines enough to fill several of the reader's blocks, so that reading
   // goes on long after printing has begun.
   QString WriteLongReport() {
     std::string report = "Subject: turn 3\r\n\r\n<STARTREP>\r\n";
     for (int i = 0; i < LongReportLines; ++i) report += "line-" + std::to_string(i) + "<L>\r\n";
-    Report = Dir.filePath("report.txt");
-    QFile file(Report);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(report.data(), static_cast<qint64>(report.size()));
+    Report = WriteReport(report);
     return Report;
   }
 
+  // Something done to the world just after the job's nth piece of text.
   void PrintWithFault(int atText, std::function<void()> fault) {
-    Main->DeviceForPrinter = [this, atText, fault](const QPrinter&) {
-      return std::make_unique<FaultingDevice>(Trace, atText, fault);
+    PrepareDevice = [atText, fault](zvtest::FaultyDevice& device) {
+      device.AfterEachCall([texts = 0, atText, fault](zvtest::FaultyDevice::Call call) mutable {
+        if (call == zvtest::FaultyDevice::Call::TextOut && ++texts == atText && fault) fault();
+      });
     };
     Main->InputFilename->setText(Report);
     Main->BitBtn1->click();
@@ -93,7 +67,6 @@ class RunFaults : public zvtest::ProgramWindowsTest {
 
   static constexpr int LongReportLines = 60000;
   QString Report;
-  std::ostringstream Trace;
 };
 
 // The report's descriptor is swapped for one of a folder: the next read fails as a failing disk
@@ -152,12 +125,7 @@ TEST_F(RunFaults, PrinterRefusingInMidJobEndsCleanly) {
     SCOPED_TRACE(failAt);
     Dialogs->Messages.clear();
     Trace.str({});
-    Main->DeviceForPrinter = [this, failAt](const QPrinter&) {
-      auto device = std::make_unique<zvtest::FaultyDevice>(
-          std::make_unique<RecorderDevice>(Trace, 4800, 6500));
-      device->FailAtCall(failAt);
-      return device;
-    };
+    PrepareDevice = [failAt](zvtest::FaultyDevice& device) { device.FailAtCall(failAt); };
     Main->InputFilename->setText(Report);
     Main->BitBtn1->click();
     ExpectCleanEnd(QStringLiteral("Printer error."));
@@ -166,9 +134,7 @@ TEST_F(RunFaults, PrinterRefusingInMidJobEndsCleanly) {
   // The next run prints as if nothing had happened.
   Dialogs->Messages.clear();
   Trace.str({});
-  Main->DeviceForPrinter = [this](const QPrinter&) {
-    return std::make_unique<RecorderDevice>(Trace, 4800, 6500);
-  };
+  PrepareDevice = nullptr;
   Main->BitBtn1->click();
   EXPECT_TRUE(Dialogs->Messages.empty());
   EXPECT_NE(Trace.str().find("text 50 50 7 regular \"c\"\nend\n"), std::string::npos)

@@ -4,18 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "app/MainWindow.h"
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
+#include "devices/RecorderDevice.h"
 #include "engine/PrintSession.h"
 #include "platform/shell/IniFile.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/ReportFile.h"
+#include "tests/support/TestDevices.h"
 
 namespace zvtest {
 
@@ -77,6 +83,34 @@ class ProgramWindowsTest : public ::testing::Test {
   std::unique_ptr<TPrintingStatusForm> Status;
   std::unique_ptr<TForm2> Form2Window;
   std::unique_ptr<TForm3> Form3Window;
+};
+
+// The windows open and shown, as a user finds them before pressing Process or Preview: the print
+// dialog answered yes, no pause at a page's end, and each job drawn by a recorder into Trace,
+// behind a FaultyDevice that PrepareDevice sets up for each job.
+class PrintingWindowsTest : public ProgramWindowsTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowsTest::SetUp();
+    Dialogs->PrintAnswer = true;
+    PrintWithoutPauses();
+    OpenWindows();
+    Main->DeviceForPrinter = [this](const QPrinter&) -> std::unique_ptr<PrintDevice> {
+      auto device =
+          std::make_unique<FaultyDevice>(std::make_unique<RecorderDevice>(Trace, 4800, 6500));
+      if (PrepareDevice) PrepareDevice(*device);
+      return device;
+    };
+    Main->show();
+  }
+
+  // A report in the test's folder.
+  QString WriteReport(QByteArrayView bytes, const QString& name = QStringLiteral("report.txt")) {
+    return zvtest::WriteReport(Dir.filePath(name), bytes);
+  }
+
+  std::function<void(FaultyDevice&)> PrepareDevice;
+  std::ostringstream Trace;
 };
 
 }  // namespace zvtest

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/support/ReportFile.h"
 #include "tests/support/ScriptedRun.h"
 
 namespace zvtest {
@@ -17,11 +17,7 @@ namespace zvtest {
 class ReportFiles {
  public:
   QString Write(std::string_view bytes, const QString& name = QStringLiteral("report.txt")) {
-    const QString path = Dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    return path;
+    return WriteReport(Dir.filePath(name), bytes);
   }
 
   QString WriteLines(const std::vector<std::string>& lines) {

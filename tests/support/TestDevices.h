@@ -38,9 +38,11 @@ class LentDevice : public PrintDevice {
 };
 
 // A device around another one that counts the surface calls (BeginDoc, NewPage, TextOut and
-// EndDoc together, from 1) and can fail one of them or act just after one.
+// EndDoc together, from 1) and can fail one of them or act just after one, or after each.
 class FaultyDevice : public PrintDevice {
  public:
+  enum class Call { BeginDoc, NewPage, TextOut, EndDoc };
+
   explicit FaultyDevice(std::unique_ptr<PrintDevice> inner) : Inner(std::move(inner)) {}
 
   // The nth surface call from now raises EPrinter("Printer error") and reaches no device. 0
@@ -55,34 +57,37 @@ class FaultyDevice : public PrintDevice {
     Action = std::move(action);
     Calls = 0;
   }
+  // Runs the action just after every surface call has reached the device, told which one.
+  void AfterEachCall(std::function<void(Call)> action) { AfterEach = std::move(action); }
 
   int32_t PageWidth() const override { return Inner->PageWidth(); }
   int32_t PageHeight() const override { return Inner->PageHeight(); }
   void NameDocument(const std::string& name) override { Inner->NameDocument(name); }
   void WatchCancel(const std::atomic<bool>* flag) override { Inner->WatchCancel(flag); }
   void BeginDoc(const std::string& title) override {
-    Surface([&] { Inner->BeginDoc(title); });
+    Surface(Call::BeginDoc, [&] { Inner->BeginDoc(title); });
   }
   void NewPage() override {
-    Surface([&] { Inner->NewPage(); });
+    Surface(Call::NewPage, [&] { Inner->NewPage(); });
   }
   bool PageSent() const override { return Inner->PageSent(); }
   void EndDoc() override {
-    Surface([&] { Inner->EndDoc(); });
+    Surface(Call::EndDoc, [&] { Inner->EndDoc(); });
   }
   void AbortDoc() noexcept override { Inner->AbortDoc(); }
   FontMetrics Metrics(const FontSpec& font) override { return Inner->Metrics(font); }
   void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
                std::string_view bytes) override {
-    Surface([&] { Inner->TextOut(font, metrics, x, y, bytes); });
+    Surface(Call::TextOut, [&] { Inner->TextOut(font, metrics, x, y, bytes); });
   }
 
  private:
-  void Surface(const std::function<void()>& call) {
+  void Surface(Call kind, const std::function<void()>& call) {
     ++Calls;
     if (FailAt > 0 && Calls == FailAt) throw EPrinter("Printer error");
     call();
     if (ActAfter > 0 && Calls == ActAfter && Action) Action();
+    if (AfterEach) AfterEach(kind);
   }
 
   std::unique_ptr<PrintDevice> Inner;
@@ -90,6 +95,7 @@ class FaultyDevice : public PrintDevice {
   int FailAt = 0;
   int ActAfter = 0;
   std::function<void()> Action;
+  std::function<void(Call)> AfterEach;
 };
 
 }  // namespace zvtest

@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 The zazovuvivi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The renderer run as a player's shell runs it, and what it wrote.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <functional>
+
+namespace zvtest {
+
+struct RendererResult {
+  int ExitCode = -1;
+  QProcess::ExitStatus Status = QProcess::CrashExit;
+  QByteArray Out;
+  QByteArray Err;
+};
+
+// The renderer's program in a process of its own, for what only a process shows: signals, the
+// environment and limits it starts with. inChild runs in the child before the program starts.
+RendererResult Render(
+    const QStringList& arguments, const QByteArray& input = {},
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+    const std::function<void()>& inChild = {});
+
+// The renderer's job in this process, as its main runs it: input as standard input, standard
+// output and error into pipes of their own for the while. Every stream, the locale, the
+// application's name and Qt's message handler are as they were afterwards.
+RendererResult RenderInProcess(const QStringList& arguments, const QByteArray& input = {});
+
+}  // namespace zvtest

@@ -947,12 +947,7 @@ Result RenderOnTerminal(const QStringList& arguments) {
   const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child < 0) return {};
   if (child == 0) {
-    std::vector<QByteArray> words{QByteArrayLiteral(RENDERER)};
-    for (const QString& argument : arguments) words.push_back(QFile::encodeName(argument));
-    std::vector<char*> argv;
-    for (QByteArray& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
+    zvtest::ExecRenderer(arguments);
     ::_exit(127);
   }
   Result result;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <string>
 
 namespace zvfault {
 
@@ -21,6 +22,24 @@ inline int DescriptorsOpenOn(const QString& path) {
     if (target == path || target == path + QStringLiteral(" (deleted)")) ++count;
   }
   return count;
+}
+
+// A sanitizer's shadow memory cannot start under an address-space limit: there the bound is not
+// measured.
+constexpr bool SanitizerBuild() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#else
+  return false;
+#endif
+}
+
+// piece again and again, to at least bytes.
+inline std::string Repeat(const std::string& piece, size_t bytes) {
+  std::string out;
+  out.reserve(bytes + piece.size());
+  while (out.size() < bytes) out += piece;
+  return out;
 }
 
 }  // namespace zvfault

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/faults/FaultSupport.h"
 #include "tests/support/RendererRun.h"
 
 namespace {
@@ -20,40 +21,24 @@ constexpr rlim_t AddressSpace = 256ull * 1024 * 1024;
 
 using Result = zvtest::RendererResult;
 
-bool SanitizerBuild();
-
 Result RenderLimited(const QStringList& arguments) {
   // A sanitizer's shadow memory cannot start under the limit; there the bound is not measured.
-  if (SanitizerBuild()) return zvtest::Render(arguments);
+  if (zvfault::SanitizerBuild()) return zvtest::Render(arguments);
   return zvtest::Render(arguments, {}, QProcessEnvironment::systemEnvironment(), [] {
     const rlimit limit{AddressSpace, AddressSpace};
     ::setrlimit(RLIMIT_AS, &limit);
   });
 }
 
-std::string Repeat(const std::string& piece, size_t bytes) {
-  std::string out;
-  out.reserve(bytes + piece.size());
-  while (out.size() < bytes) out += piece;
-  return out;
-}
-
 const std::string Mime = "MIME-Version: 1.0\n";
 const std::string Report = "Content-Type: text/plain\n\n<STARTREP>Turn 9<L>\n";
 constexpr size_t Nine = 9 * 1024 * 1024;
 
-bool SanitizerBuild() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#else
-  return false;
-#endif
-}
-
 // Shapes that would make the mail library take gigabytes: each ends within the limit, with the
 // report printed when one is left, or a message naming the file.
 TEST(HostileMail, StaysWithinItsMemory) {
-  if (SanitizerBuild()) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+  if (zvfault::SanitizerBuild())
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
   const struct {
     const char* Name;
     std::string Bytes;
@@ -61,24 +46,25 @@ TEST(HostileMail, StaysWithinItsMemory) {
     const char* Printed;  // a word of the report, or a part of the message
   } cases[] = {
       {"many empty parts",
-       Mime + "Content-Type: multipart/mixed; boundary=z\n\n" + Repeat("--z\n\n\n", Nine) +
+       Mime + "Content-Type: multipart/mixed; boundary=z\n\n" + zvfault::Repeat("--z\n\n\n", Nine) +
            "--z\n" + Report,
        1, "appears to be corrupt"},
       {"many header lines in a part",
-       Mime + "Content-Type: multipart/mixed; boundary=z\n\n--z\n" + Repeat("X-A: b\n", Nine) +
-           "\nfiller\n--z\n" + Report + "--z--\n",
+       Mime + "Content-Type: multipart/mixed; boundary=z\n\n--z\n" +
+           zvfault::Repeat("X-A: b\n", Nine) + "\nfiller\n--z\n" + Report + "--z--\n",
        0, "Turn"},
       {"many header lines in a forwarded message",
        Mime + "Content-Type: multipart/mixed; boundary=z\n\n--z\n" +
-           "Content-Type: message/rfc822\n\n" + Repeat("X-A: b\n", Nine) + "\nfiller\n--z\n" +
-           Report + "--z--\n",
+           "Content-Type: message/rfc822\n\n" + zvfault::Repeat("X-A: b\n", Nine) +
+           "\nfiller\n--z\n" + Report + "--z--\n",
        0, "Turn"},
       {"parts nested deep",
-       Mime + Repeat("Content-Type: multipart/mixed; boundary=a\n\n--a\n", 1024 * 1024) + Report, 1,
-       "no plain-text part"},
+       Mime + zvfault::Repeat("Content-Type: multipart/mixed; boundary=a\n\n--a\n", 1024 * 1024) +
+           Report,
+       1, "no plain-text part"},
       {"10,000 messages in a mailbox",
-       Repeat("From gm@example.org Sat Mar 14 09:12:40 2026\nSubject: chat\n\nhello\n\n",
-              Nine / 8) +
+       zvfault::Repeat("From gm@example.org Sat Mar 14 09:12:40 2026\nSubject: chat\n\nhello\n\n",
+                       Nine / 8) +
            "From gm@example.org Sat Mar 14 09:12:40 2026\nSubject: turn\n" + Report,
        0, "Turn"},
   };

@@ -186,12 +186,7 @@ std::optional<int> SignalledWhileBlocked(const QStringList& arguments) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(pipe[1], STDOUT_FILENO);
-    std::vector<QByteArray> words{QByteArrayLiteral(RENDERER)};
-    for (const QString& argument : arguments) words.push_back(QFile::encodeName(argument));
-    std::vector<char*> argv;
-    for (QByteArray& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
+    zvtest::ExecRenderer(arguments);
     ::_exit(127);
   }
   ::close(pipe[1]);

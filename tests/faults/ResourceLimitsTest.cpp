@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/faults/FaultSupport.h"
+#include "tests/support/RendererRun.h"
+#include "tests/support/ReportFile.h"
 #include "tests/support/ReportGenerator.h"
 
 // The renderer under a limit on one of its resources, set in the child before it starts: it
@@ -23,45 +26,17 @@ constexpr rlim_t MB = 1024 * 1024;
 // configuration a longer report maps at another moment: whether those fail is not this test's.
 constexpr rlim_t Fonts = 2 * MB;
 
-bool SanitizerBuild() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#else
-  return false;
-#endif
-}
-
-struct Result {
-  int ExitCode = -1;
-  QProcess::ExitStatus Status = QProcess::CrashExit;
-  QByteArray Err;
-};
+using Result = zvtest::RendererResult;
 
 Result RenderLimited(int resource, rlim_t limit, const QStringList& arguments) {
-  QProcess process;
-  process.setChildProcessModifier([resource, limit] {
+  return zvtest::Render(arguments, {}, QProcessEnvironment::systemEnvironment(), [resource, limit] {
     const rlimit value{limit, limit};
     ::setrlimit(resource, &value);
   });
-  process.start(QStringLiteral(RENDERER), arguments);
-  if (!process.waitForStarted()) return {};
-  process.closeWriteChannel();
-  process.waitForFinished(120000);
-  return {process.exitCode(), process.exitStatus(), process.readAllStandardError()};
 }
 
 QString Write(const QString& path, const std::string& bytes) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  EXPECT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
-  return path;
-}
-
-std::string Repeat(const std::string& piece, size_t bytes) {
-  std::string out;
-  out.reserve(bytes + piece.size());
-  while (out.size() < bytes) out += piece;
-  return out;
+  return zvtest::WriteReport(path, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 std::string Base64Lines(const std::string& bytes) {
@@ -112,7 +87,8 @@ rlim_t StartingAddressSpace(const QString& folder) {
 }
 
 TEST(ResourceLimits, RendererEndsCleanlyUnderEachLimit) {
-  if (SanitizerBuild()) GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
+  if (zvfault::SanitizerBuild())
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
   const auto longReport = [] { return zvtest::MakeReport(20 * MB, zvtest::Markup::Rich); };
   const std::string turn = zvtest::MakeReport(4 * MB, zvtest::Markup::Rich, "\n");
   const Row rows[] = {
@@ -154,7 +130,7 @@ TEST(ResourceLimits, RendererEndsCleanlyUnderEachLimit) {
        false,
        0,
        0,
-       [&turn] { return Mime + "\n" + Repeat(turn, 100 * MB); },
+       [&turn] { return Mime + "\n" + zvfault::Repeat(turn, 100 * MB); },
        {"-o", "OUT"},
        Outcome::OutOfMemory},
       {"a large mailbox", RLIMIT_AS, 256 * MB, false, 0, 0,

@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/RendererRun.h"
 
+#include <QFile>
+
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -119,6 +123,15 @@ class AsTheRenderersMain {
 };
 
 }  // namespace
+
+void ExecRenderer(const QStringList& arguments) {
+  std::vector<QByteArray> words{QByteArrayLiteral(RENDERER)};
+  for (const QString& argument : arguments) words.push_back(QFile::encodeName(argument));
+  std::vector<char*> argv;
+  for (QByteArray& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+}
 
 RendererResult RenderInProcess(const QStringList& arguments, const QByteArray& input) {
   RendererResult result;

@@ -26,6 +26,10 @@ RendererResult Render(
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
     const std::function<void()>& inChild = {});
 
+// In a child of the test's own making (a terminal's, a pipe's), the renderer's program in its
+// place; returns only if it could not be started.
+void ExecRenderer(const QStringList& arguments);
+
 // The renderer's job in this process, as its main runs it: input as standard input, standard
 // output and error into pipes of their own for the while. Every stream, the locale, the
 // application's name and Qt's message handler are as they were afterwards.

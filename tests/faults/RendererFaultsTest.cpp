@@ -246,3 +246,23 @@ TEST(RendererFaults, SignalEndsARunBlockedOnItsOutput) {
               QStringList{"fifo"});
   }
 }
+
+// Standard input is read once: when the mailbox it holds cannot be opened (here a renderer whose
+// mail module is not beside it), the check tells why, not that a second read found nothing.
+TEST(RendererFaults, CheckOfStandardInputTellsWhyItCouldNotBeRead) {
+  QTemporaryDir alone;
+  const QString renderer = alone.filePath(QStringLiteral("zazovuvivi-render"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(RENDERER), renderer));
+  QFile mailbox(QStringLiteral(MAIL_FIXTURES "/mailbox.mbox"));
+  ASSERT_TRUE(mailbox.open(QIODevice::ReadOnly));
+  QProcess process;
+  process.setStandardInputFile(mailbox.fileName());
+  process.start(renderer, {QStringLiteral("--check"), QStringLiteral("--message"),
+                           QStringLiteral("all"), QStringLiteral("-")});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  const QByteArray said = process.readAllStandardError();
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_TRUE(said.startsWith("(standard input): error: The mail module ")) << said.toStdString();
+  EXPECT_TRUE(said.contains("cannot be loaded")) << said.toStdString();
+  EXPECT_FALSE(said.contains("is empty")) << said.toStdString();
+}

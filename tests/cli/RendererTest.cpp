@@ -506,6 +506,29 @@ class OutputTargets : public Renderer {
     ::chmod(QFile::encodeName(at).constData(), mode);
     return at;
   }
+  // Another user's dangling link to the case's made.pdf, in the last of the folders made: refused,
+  // and nothing made through it.
+  struct Made {
+    const char* Path;
+    mode_t Mode;
+    uid_t Owner = uid_t(-1);
+  };
+  static Case PlantedLink(const char* name, std::vector<Made> folders) {
+    const QString at = QString::fromLatin1(folders.back().Path) + QStringLiteral("/turn.pdf");
+    return {name,
+            [folders, at](const QString& f) {
+              for (const Made& made : folders)
+                Folder(f + '/' + QLatin1String(made.Path), made.Mode, made.Owner);
+              Link(f + QStringLiteral("/made.pdf"), f + '/' + at, true);
+              return f + '/' + at;
+            },
+            2,
+            [at](const QString& f, const Result& r) {
+              ExpectRefused(f, r, f + '/' + at);
+              EXPECT_FALSE(QFile::exists(f + "/made.pdf"));
+            },
+            true};
+  }
   static mode_t Mode(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -682,40 +705,10 @@ TEST_F(OutputTargets, EachIsWrittenOrRefusedAsWhatStandsThereAsks) {
          EXPECT_EQ(st.st_mode & 07777, 0640u) << "a replaced file keeps its permissions";
        }},
       // Another user's things in a folder someone other than us and root can change are bait.
-      {"another user's link in a group-writable sticky folder",
-       [](const QString& f) {
-         Link(f + QStringLiteral("/made.pdf"), Folder(f + "/group", 01775) + "/turn.pdf", true);
-         return f + QStringLiteral("/group/turn.pdf");
-       },
-       2,
-       [](const QString& f, const Result& r) {
-         ExpectRefused(f, r, f + "/group/turn.pdf");
-         EXPECT_FALSE(QFile::exists(f + "/made.pdf"));
-       },
-       true},
-      {"another user's link in a folder anyone may write to",
-       [](const QString& f) {
-         Link(f + QStringLiteral("/made.pdf"), Folder(f + "/open", 0777) + "/turn.pdf", true);
-         return f + QStringLiteral("/open/turn.pdf");
-       },
-       2,
-       [](const QString& f, const Result& r) {
-         ExpectRefused(f, r, f + "/open/turn.pdf");
-         EXPECT_FALSE(QFile::exists(f + "/made.pdf"));
-       },
-       true},
-      {"another user's link in his own folder inside the shared one",
-       [](const QString& f) {
-         const QString his = Folder(Shared(f) + QStringLiteral("/his"), 0755, 65534);
-         Link(f + QStringLiteral("/made.pdf"), his + "/turn.pdf", true);
-         return his + QStringLiteral("/turn.pdf");
-       },
-       2,
-       [](const QString& f, const Result& r) {
-         ExpectRefused(f, r, f + "/shared/his/turn.pdf");
-         EXPECT_FALSE(QFile::exists(f + "/made.pdf"));
-       },
-       true},
+      PlantedLink("another user's link in a group-writable sticky folder", {{"group", 01775}}),
+      PlantedLink("another user's link in a folder anyone may write to", {{"open", 0777}}),
+      PlantedLink("another user's link in his own folder inside the shared one",
+                  {{"shared", 01777}, {"shared/his", 0755, 65534}}),
       {"another user's named pipe in a sticky shared folder",
        [](const QString& f) {
          const QString fifo = Shared(f) + QStringLiteral("/pipe");

@@ -21,6 +21,9 @@ struct MailSummary {
   std::string Date;
   std::string Sender;
   std::string Subject;
+  // The Date field as seconds since 1970 in UTC, for putting messages in order; none without one.
+  bool Dated = false;
+  int64_t Time = 0;
 };
 
 // A message GMime found in a mailbox: where its "From " line starts in the text it was given.
@@ -60,7 +63,7 @@ struct MailModule {
   std::vector<MailboxMessage> (*MailboxMessages)(std::string_view mailbox);
 };
 
-inline constexpr uint32_t MailModuleVersion = 1;
+inline constexpr uint32_t MailModuleVersion = 2;
 inline constexpr const char* MailModuleFile = "zazovuvivi-mail.so";
 inline constexpr const char* MailModuleEntry = "zazovuvivi_mail_module";
 using MailModuleEntryFunction = const MailModule*();

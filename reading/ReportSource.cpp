@@ -2,8 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reading/ReportSource.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QFile>
 
 #include <glib.h>
 
@@ -174,6 +178,62 @@ void UndoFromQuoting(std::string& text) {
   text = std::move(out);
 }
 
+// A mail folder's kinds, by what it holds.
+enum class FolderKind { None, Maildir, Mh };
+
+bool IsFolderAt(const QByteArray& path) {
+  struct stat st {};
+  return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool OnlyDigits(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), IsDigit);
+}
+
+// The regular files of a folder, by name: the link's target where one is a link.
+template <typename Keep>
+std::vector<std::pair<std::string, int64_t>> FilesIn(const QByteArray& folder, Keep keep) {
+  std::vector<std::pair<std::string, int64_t>> files;  // name, modification time
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return files;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return files;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with('.') || !keep(name)) continue;
+    struct stat st {};
+    if (::fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    files.emplace_back(std::string(name), static_cast<int64_t>(st.st_mtime));
+  }
+  ::closedir(dir);
+  return files;
+}
+
+FolderKind KindOfFolder(const QByteArray& folder) {
+  if (IsFolderAt(folder + "/cur") && IsFolderAt(folder + "/new")) return FolderKind::Maildir;
+  if (!FilesIn(folder, OnlyDigits).empty()) return FolderKind::Mh;
+  return FolderKind::None;
+}
+
+// Maildir keeps a message's flags in its name, after ":2,"; T marks it trashed.
+bool Trashed(std::string_view name) {
+  const size_t info = name.rfind(":2,");
+  return info != std::string_view::npos && name.find('T', info + 3) != std::string_view::npos;
+}
+
+// MH numbers may be longer than any integer type: by length first, then digit by digit.
+bool NumberBefore(std::string_view a, std::string_view b) {
+  const auto trim = [](std::string_view n) {
+    return n.substr(std::min(n.find_first_not_of('0'), n.size() - 1));
+  };
+  a = trim(a);
+  b = trim(b);
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
 }  // namespace
 
 ReportSource::ReportSource(std::unique_ptr<TTextFile> file, ReportEncoding encoding)
@@ -187,16 +247,66 @@ ReportSource::ReportSource(std::unique_ptr<TTextFile> file, ReportEncoding encod
   File->Reset();
 }
 
+ReportSource::ReportSource(const QString& folder, ReportEncoding encoding)
+    : Encoding(encoding), Mailbox(true) {
+  FindFolderMessages(folder);
+}
+
+bool ReportSource::IsMailFolder(const QString& folder) {
+  return KindOfFolder(QFile::encodeName(folder)) != FolderKind::None;
+}
+
 ReportSource::~ReportSource() = default;
+
+void ReportSource::FindFolderMessages(const QString& folder) {
+  const QByteArray path = QFile::encodeName(folder);
+  std::vector<std::pair<QByteArray, int64_t>> files;  // path, modification time
+  const bool maildir = KindOfFolder(path) == FolderKind::Maildir;
+  if (maildir) {
+    // tmp holds messages still being delivered.
+    for (const char* sub : {"/cur", "/new"}) {
+      auto found = FilesIn(path + sub, [](std::string_view name) { return !Trashed(name); });
+      std::sort(found.begin(), found.end());
+      for (auto& [name, time] : found)
+        files.emplace_back(path + sub + "/" + QByteArray::fromStdString(name), time);
+    }
+  } else {
+    auto found = FilesIn(path, OnlyDigits);
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return NumberBefore(a.first, b.first); });
+    for (auto& [name, time] : found)
+      files.emplace_back(path + "/" + QByteArray::fromStdString(name), time);
+  }
+  // As for a mailbox, GMime is given only each header's listed fields, after a "From " line of
+  // its own.
+  std::vector<Mark> marks;
+  std::string copy;
+  for (const auto& [file, time] : files) {
+    Mark mark;
+    mark.At.Path = QFile::decodeName(file);
+    mark.FileTime = time;
+    ListedFields fields;
+    try {
+      TTextFile message(mark.At.Path);
+      LineReader lines(message);
+      std::string line;
+      size_t start = 0;
+      while (lines.Next(line, start) && lines.Offset <= 64 * 1024 && fields.Add(line)) {
+      }
+    } catch (const EInOutError&) {
+      // Gone since the folder was listed, as a mail program moves a message it has read: the
+      // message is read, or refused, when it is chosen.
+    }
+    mark.Kept = copy.size();
+    copy += "From - Thu Jan  1 00:00:00 1970\n" + fields.Text + "\n";
+    marks.push_back(std::move(mark));
+  }
+  Summarise(marks, copy, std::nullopt, maildir);
+}
 
 void ReportSource::FindMessages() {
   // GMime parses a copy that holds only the "From " lines and the listed fields: whatever the
   // messages hold, it then sees a few hundred bytes of each.
-  struct Mark {
-    size_t Kept;   // where its "From " line is in the copy
-    size_t Start;  // and in the file
-    size_t Begin;  // the message's header, after that line
-  };
   std::vector<Mark> marks;
   std::string copy;
   {
@@ -209,7 +319,11 @@ void ReportSource::FindMessages() {
     while (lines.Next(line, start)) {
       if (afterEmpty && IsFromLine(line)) {
         if (inHeader) copy += fields.Text + "\n";
-        marks.push_back(Mark{copy.size(), start, lines.Offset});
+        Mark mark;
+        mark.At.Begin = lines.Offset;
+        mark.Start = start;
+        mark.Kept = copy.size();
+        marks.push_back(mark);
         copy.append(line.substr(0, line.find('\r'))).append("\n");
         fields = ListedFields();
         inHeader = true;
@@ -226,26 +340,50 @@ void ReportSource::FindMessages() {
   }
   struct stat st {};
   if (::fstat(File->Descriptor(), &st) != 0) RaiseIoError(errno);
-  const size_t size = static_cast<size_t>(st.st_size);
+  Summarise(marks, copy, static_cast<size_t>(st.st_size), false);
+}
 
-  std::vector<std::pair<size_t, MessageSummary>> found;  // the mark's index, the summary
-  for (const MailboxMessage& message : Mail().MailboxMessages(copy)) {
+void ReportSource::Summarise(const std::vector<Mark>& marks, const std::string& fields,
+                             std::optional<size_t> mailboxSize, bool byDate) {
+  struct Found {
+    size_t Mark;
+    MessageSummary Summary;
+    int64_t Time;
+  };
+  std::vector<Found> found;
+  for (const MailboxMessage& message : Mail().MailboxMessages(fields)) {
     const auto mark = std::lower_bound(marks.begin(), marks.end(), message.Marker,
                                        [](const Mark& m, size_t at) { return m.Kept < at; });
     if (mark == marks.end() || mark->Kept != message.Marker) continue;
-    found.emplace_back(static_cast<size_t>(mark - marks.begin()), SummaryOf(message.Summary));
+    const auto index = static_cast<size_t>(mark - marks.begin());
+    found.push_back(Found{index, SummaryOf(message.Summary),
+                          message.Summary.Dated ? message.Summary.Time : mark->FileTime});
   }
+  // A Maildir's messages are put in the order they were sent; a tie keeps the names' order.
+  if (byDate)
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.Time < b.Time; });
   for (size_t i = 0; i < found.size(); ++i) {
-    const Mark& mark = marks[found[i].first];
-    const size_t end = i + 1 < found.size() ? marks[found[i + 1].first].Start : size;
-    Places.push_back(Place{std::min(mark.Begin, end), end});
-    MessageSummary summary = std::move(found[i].second);
-    summary.Number = static_cast<int>(i + 1);
-    Summaries.push_back(std::move(summary));
+    Place place = marks[found[i].Mark].At;
+    // A mailbox's message runs up to the next "From " line that GMime took for a message.
+    if (mailboxSize) {
+      place.End = i + 1 < found.size() ? marks[found[i + 1].Mark].Start : *mailboxSize;
+      place.Begin = std::min(place.Begin, place.End);
+    }
+    Places.push_back(std::move(place));
+    found[i].Summary.Number = static_cast<int>(Places.size());
+    Summaries.push_back(std::move(found[i].Summary));
   }
 }
 
 std::string ReportSource::MessageBytes(const Place& place) const {
+  if (!place.Path.isEmpty()) {
+    TTextFile file(place.Path);
+    std::string bytes;
+    std::string_view block;
+    while (file.ReadBlock(block)) bytes.append(block);
+    return bytes;
+  }
   std::string bytes(place.End - place.Begin, '\0');
   size_t done = 0;
   while (done < bytes.size()) {
@@ -267,8 +405,7 @@ std::string ReportSource::MessageBytes(const Place& place) const {
 }
 
 DecodedReport ReportSource::Decode(int number) {
-  return DecodeReport(TTextFile::FromBytes(MessageBytes(Places[size_t(number - 1)])),
-                      ReportEncoding::Auto);
+  return DecodeReport(TTextFile::FromBytes(MessageBytes(Places[size_t(number - 1)])), Encoding);
 }
 
 const std::vector<MessageSummary>& ReportSource::Messages() {
@@ -277,10 +414,10 @@ const std::vector<MessageSummary>& ReportSource::Messages() {
   if (Mailbox) {
     for (MessageSummary& summary : Summaries) {
       const std::string bytes = MessageBytes(Places[size_t(summary.Number - 1)]);
-      const std::optional<bool> plain = PlainTextHoldsMarkerLine(bytes);
+      const std::optional<bool> plain =
+          Encoding == ReportEncoding::Auto ? PlainTextHoldsMarkerLine(bytes) : std::nullopt;
       summary.HoldsReport =
-          plain ? *plain
-                : HoldsReport(DecodeReport(TTextFile::FromBytes(bytes), ReportEncoding::Auto));
+          plain ? *plain : HoldsReport(DecodeReport(TTextFile::FromBytes(bytes), Encoding));
     }
     return Summaries;
   }

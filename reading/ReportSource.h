@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,18 +22,27 @@ struct MessageSummary {
   bool HoldsReport = false;  // its text, as it would be printed, has a marker line
 };
 
-// A report file opened for reading: a single report or message, or a mailbox of several messages
+// A report file opened for reading: a single report or message, a mailbox of several messages
 // (a file whose first line is "From ", a sender and a date, as mail programs write mailbox
-// files). A file that is not a mailbox is its one message. Messages are found by GMime's mailbox
-// parsing, the ">From " quoting of body lines is undone, and each message is read from its own
-// header on, as a file of its own would be.
+// files), or a mail folder. A file that is not a mailbox is its one message. Messages are found by
+// GMime's mailbox parsing, the ">From " quoting of body lines is undone, and each message is read
+// from its own header on, as a file of its own would be.
 class ReportSource {
  public:
   ReportSource(std::unique_ptr<TTextFile> file, ReportEncoding encoding);
+  // The messages of a mail folder, which IsMailFolder must have told it is: a Maildir (a folder
+  // holding the folders cur and new), whose messages are the files of cur and new but those
+  // trashed (T among the flags after ":2,") and those whose names start with a dot, ordered by
+  // their Date field (the file's time without one), oldest first; or an MH folder (one without
+  // cur and new that holds files named by digits alone), whose messages are those files in the
+  // order of their numbers.
+  ReportSource(const QString& folder, ReportEncoding encoding);
+  static bool IsMailFolder(const QString& folder);
   ~ReportSource();
   ReportSource(const ReportSource&) = delete;
   ReportSource& operator=(const ReportSource&) = delete;
 
+  // A mailbox or a mail folder: messages are chosen by their numbers.
   bool IsMailbox() const { return Mailbox; }
   // Every message, worked out at the first call: each one is decoded to tell whether it holds a
   // report.
@@ -48,15 +58,31 @@ class ReportSource {
   DecodedReport Read(int number);
 
  private:
+  // Where a message's bytes are: a range of the mailbox, or a file of a mail folder.
   struct Place {
-    size_t Begin;  // its header's first byte, after the "From " line
-    size_t End;
+    size_t Begin = 0;  // its header's first byte, after the "From " line
+    size_t End = 0;
+    QString Path;
+  };
+  // A message found, before GMime has read its header: where its bytes are, and where its
+  // listed fields are in the text given to GMime.
+  struct Mark {
+    Place At;
+    size_t Start = 0;  // of a mailbox's "From " line
+    size_t Kept = 0;
+    int64_t FileTime = 0;  // of a mail folder's file
   };
   void FindMessages();
+  void FindFolderMessages(const QString& folder);
+  // Summaries of the marks' messages from the listed fields GMime is given; messages GMime does
+  // not find are left out. Without a mailbox's size, they are a mail folder's; `byDate` puts them
+  // in the order they were sent.
+  void Summarise(const std::vector<Mark>& marks, const std::string& fields,
+                 std::optional<size_t> mailboxSize, bool byDate);
   std::string MessageBytes(const Place& place) const;
   DecodedReport Decode(int number);
 
-  std::unique_ptr<TTextFile> File;
+  std::unique_ptr<TTextFile> File;  // null for a mail folder
   ReportEncoding Encoding;
   bool Mailbox = false;
   std::vector<Place> Places;  // a mailbox's messages

@@ -78,6 +78,8 @@ MailSummary SummaryOf(GMimeMessage* message) {
     gchar* text = g_date_time_format(date, "%Y-%m-%d %H:%M");
     summary.Date = Text(text);
     g_free(text);
+    summary.Dated = true;
+    summary.Time = g_date_time_to_unix(date);
   }
   if (InternetAddressList* from = g_mime_message_get_from(message)) {
     gchar* text = internet_address_list_to_string(from, nullptr, FALSE);

@@ -403,6 +403,12 @@ std::string MimeFieldsOf(std::string_view header) {
   return fields + "\n";
 }
 
+DecodedReport Decoded(std::unique_ptr<TTextFile> text) {
+  DecodedReport decoded;
+  decoded.File = std::move(text);
+  return decoded;
+}
+
 // Null when GMime finds no message in the file after all.
 std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
   const MailModule& mail = Mail();
@@ -423,8 +429,10 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
   }
   std::optional<std::string> chosen;
   std::optional<std::string> first;
-  const bool parsed =
-      mail.ReadMessage(fd, fields, body, [&](std::string_view part, const char* charset) {
+  DecodedReport decoded;
+  const bool parsed = mail.ReadMessage(
+      fd, fields, body,
+      [&](std::string_view part, const char* charset) {
         std::string text = TextToCp1252(part, charset);
         if (HoldsMarkerLine(text)) {
           chosen = std::move(text);
@@ -432,12 +440,14 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
         }
         if (!first) first = std::move(text);
         return true;
-      });
+      },
+      decoded.Enclosed, decoded.Digest);
   if (!parsed) return std::nullopt;
   if (!chosen) chosen = std::move(first);
-  if (!chosen) return DecodedReport{};
+  if (!chosen) return decoded;
   chosen->insert(0, header);
-  return DecodedReport{TTextFile::FromBytes(*chosen)};
+  decoded.File = TTextFile::FromBytes(*chosen);
+  return decoded;
 }
 
 }  // namespace
@@ -472,9 +482,9 @@ std::optional<bool> PlainTextHoldsMarkerLine(std::string_view text) {
 DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encoding) {
   switch (encoding) {
     case ReportEncoding::Cp1252:
-      return {std::move(file)};
+      return Decoded(std::move(file));
     case ReportEncoding::Utf8:
-      return {TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file)))};
+      return Decoded(TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file))));
     case ReportEncoding::Auto:
       break;
   }
@@ -485,7 +495,7 @@ DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encod
     if (std::optional<DecodedReport> message = DecodeMessage(*file)) return std::move(*message);
   }
   if (survey.Text.Utf8)
-    return {TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file), survey.Text.Strays))};
+    return Decoded(TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file), survey.Text.Strays)));
   file->Reset();
-  return {std::move(file)};
+  return Decoded(std::move(file));
 }

@@ -63,6 +63,7 @@ class ListedFields {
     }
     if (line.front() != ' ' && line.front() != '\t') {
       Keeping = -1;
+      CheckDeleted(line);
       for (int i = 0; i < 3; ++i) {
         const std::string_view name = Names[i];
         if (!Seen[i] && line.size() > name.size() &&
@@ -80,8 +81,20 @@ class ListedFields {
     return true;
   }
   std::string Text;
+  // Thunderbird's X-Mozilla-Status has the deleted flag.
+  bool Deleted = false;
 
  private:
+  void CheckDeleted(std::string_view line) {
+    static constexpr std::string_view Status = "X-Mozilla-Status:";
+    if (SeenStatus || line.size() <= Status.size() ||
+        g_ascii_strncasecmp(line.data(), Status.data(), Status.size()) != 0)
+      return;
+    SeenStatus = true;
+    const std::string value(line.substr(Status.size(), 32));
+    Deleted = (std::strtoul(value.c_str(), nullptr, 16) & 0x0008) != 0;
+  }
+  bool SeenStatus = false;
   static constexpr std::string_view Names[3] = {"Date:", "From:", "Subject:"};
   bool Seen[3] = {false, false, false};
   int Keeping = -1;
@@ -190,6 +203,33 @@ bool OnlyDigits(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), IsDigit);
 }
 
+// Bytes [begin, end) of a file, or as many of them as it has.
+std::string BytesAt(int fd, size_t begin, size_t end) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) RaiseIoError(errno);
+  end = std::min(end, static_cast<size_t>(st.st_size));
+  std::string bytes(end - std::min(begin, end), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got =
+        ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(begin + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RaiseIoError(errno);
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+// A header field's first line: a name of printable characters but the colon, then a colon.
+bool IsHeaderField(std::string_view line) {
+  const size_t colon = line.find(':');
+  if (colon == 0 || colon == std::string_view::npos) return false;
+  return std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
+                     [](char c) { return c > ' ' && c < 127; });
+}
+
 // The regular files of a folder, by name: the link's target where one is a link.
 template <typename Keep>
 std::vector<std::pair<std::string, int64_t>> FilesIn(const QByteArray& folder, Keep keep) {
@@ -241,9 +281,24 @@ ReportSource::ReportSource(std::unique_ptr<TTextFile> file, ReportEncoding encod
   if (Encoding != ReportEncoding::Auto) return;
   LineReader lines(*File);
   std::string first;
+  std::string second;
   size_t start = 0;
-  Mailbox = lines.Next(first, start) && IsFromLine(first);
-  if (Mailbox) FindMessages();
+  const bool any = lines.Next(first, start);
+  const size_t firstEnd = lines.Offset;
+  Mailbox = any && IsFromLine(first);
+  if (Mailbox) {
+    FindMessages();
+  } else if (any && (File->Name().endsWith(QLatin1String(".emlx")) ||
+                     (lines.Next(second, start) && IsHeaderField(second)))) {
+    // Apple Mail's .emlx: the message's length in bytes, the message, then a property list.
+    std::string_view count = first;
+    if (count.ends_with('\r')) count.remove_suffix(1);
+    if (OnlyDigits(count) && count.size() <= 12) {
+      File = TTextFile::FromBytes(
+          BytesAt(File->Descriptor(), firstEnd, firstEnd + std::stoull(std::string(count))));
+      return;
+    }
+  }
   File->Reset();
 }
 
@@ -298,6 +353,7 @@ void ReportSource::FindFolderMessages(const QString& folder) {
       // message is read, or refused, when it is chosen.
     }
     mark.Kept = copy.size();
+    mark.Deleted = fields.Deleted;
     copy += "From - Thu Jan  1 00:00:00 1970\n" + fields.Text + "\n";
     marks.push_back(std::move(mark));
   }
@@ -332,11 +388,15 @@ void ReportSource::FindMessages() {
       }
       if (inHeader && !fields.Add(line)) {
         copy += fields.Text;
+        marks.back().Deleted = fields.Deleted;
         inHeader = false;
       }
       afterEmpty = line.empty() || line == "\r";
     }
-    if (inHeader) copy += fields.Text + "\n";
+    if (inHeader) {
+      copy += fields.Text + "\n";
+      marks.back().Deleted = fields.Deleted;
+    }
   }
   struct stat st {};
   if (::fstat(File->Descriptor(), &st) != 0) RaiseIoError(errno);
@@ -370,6 +430,7 @@ void ReportSource::Summarise(const std::vector<Mark>& marks, const std::string& 
       place.End = i + 1 < found.size() ? marks[found[i + 1].Mark].Start : *mailboxSize;
       place.Begin = std::min(place.Begin, place.End);
     }
+    if (marks[found[i].Mark].Deleted) continue;
     Places.push_back(std::move(place));
     found[i].Summary.Number = static_cast<int>(Places.size());
     Summaries.push_back(std::move(found[i].Summary));
@@ -377,6 +438,7 @@ void ReportSource::Summarise(const std::vector<Mark>& marks, const std::string& 
 }
 
 std::string ReportSource::MessageBytes(const Place& place) const {
+  if (place.Held) return *place.Held;
   if (!place.Path.isEmpty()) {
     TTextFile file(place.Path);
     std::string bytes;
@@ -384,17 +446,7 @@ std::string ReportSource::MessageBytes(const Place& place) const {
     while (file.ReadBlock(block)) bytes.append(block);
     return bytes;
   }
-  std::string bytes(place.End - place.Begin, '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::pread(File->Descriptor(), bytes.data() + done, bytes.size() - done,
-                                static_cast<off_t>(place.Begin + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) RaiseIoError(errno);
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
-  bytes.resize(done);
+  std::string bytes = BytesAt(File->Descriptor(), place.Begin, place.End);
   // The empty line before the next "From " line is the mailbox's, not the message's.
   if (bytes.ends_with("\r\n\r\n") || bytes.ends_with("\n\r\n"))
     bytes.resize(bytes.size() - 2);
@@ -408,17 +460,59 @@ DecodedReport ReportSource::Decode(int number) {
   return DecodeReport(TTextFile::FromBytes(MessageBytes(Places[size_t(number - 1)])), Encoding);
 }
 
+bool ReportSource::AddEnclosed(const DecodedReport& decoded, std::vector<Place>& places,
+                               std::vector<MessageSummary>& summaries) {
+  if (decoded.Enclosed.empty() || (!decoded.Digest && decoded.Enclosed.size() < 2)) return false;
+  std::vector<MessageSummary> found;
+  for (const std::string& message : decoded.Enclosed) {
+    ListedFields fields;
+    for (size_t at = 0; at < message.size() && at <= 64 * 1024;) {
+      const size_t lineFeed = std::min(message.find('\n', at), message.size());
+      if (!fields.Add(std::string_view(message).substr(at, lineFeed - at))) break;
+      at = lineFeed + 1;
+    }
+    MessageSummary summary = SummaryOfHeader(fields.Text + "\n");
+    const std::optional<bool> plain = PlainTextHoldsMarkerLine(message);
+    summary.HoldsReport =
+        plain ? *plain
+              : HoldsReport(DecodeReport(TTextFile::FromBytes(message), ReportEncoding::Auto));
+    // Forwarded messages stand for themselves only when each is a report.
+    if (!decoded.Digest && !summary.HoldsReport) return false;
+    found.push_back(std::move(summary));
+  }
+  for (size_t i = 0; i < found.size(); ++i) {
+    Place place;
+    place.Held = std::make_shared<const std::string>(decoded.Enclosed[i]);
+    places.push_back(std::move(place));
+    summaries.push_back(std::move(found[i]));
+  }
+  return true;
+}
+
 const std::vector<MessageSummary>& ReportSource::Messages() {
   if (Summarised) return Summaries;
   Summarised = true;
   if (Mailbox) {
-    for (MessageSummary& summary : Summaries) {
-      const std::string bytes = MessageBytes(Places[size_t(summary.Number - 1)]);
+    std::vector<Place> places;
+    std::vector<MessageSummary> summaries;
+    for (size_t i = 0; i < Places.size(); ++i) {
+      const std::string bytes = MessageBytes(Places[i]);
       const std::optional<bool> plain =
           Encoding == ReportEncoding::Auto ? PlainTextHoldsMarkerLine(bytes) : std::nullopt;
-      summary.HoldsReport =
-          plain ? *plain : HoldsReport(DecodeReport(TTextFile::FromBytes(bytes), Encoding));
+      if (plain) {
+        Summaries[i].HoldsReport = *plain;
+      } else {
+        const DecodedReport decoded = DecodeReport(TTextFile::FromBytes(bytes), Encoding);
+        if (AddEnclosed(decoded, places, summaries)) continue;
+        Summaries[i].HoldsReport = HoldsReport(decoded);
+      }
+      places.push_back(std::move(Places[i]));
+      summaries.push_back(std::move(Summaries[i]));
     }
+    // Enclosed messages are numbered with the others, in the order they stand.
+    for (size_t i = 0; i < summaries.size(); ++i) summaries[i].Number = static_cast<int>(i + 1);
+    Places = std::move(places);
+    Summaries = std::move(summaries);
     return Summaries;
   }
   // A file that is not a mailbox: its header, if it has one, tells what the listing shows.
@@ -429,12 +523,24 @@ const std::vector<MessageSummary>& ReportSource::Messages() {
   while (lines.Next(line, start) && lines.Offset <= 64 * 1024 && fields.Add(line)) {
   }
   SingleHeader = fields.Text + "\n";
+  Single = DecodeReport(std::move(File), Encoding);
+  if (AddEnclosed(*Single, Places, Summaries)) {
+    Mailbox = true;
+    Single.reset();
+    for (size_t i = 0; i < Summaries.size(); ++i) Summaries[i].Number = static_cast<int>(i + 1);
+    return Summaries;
+  }
+  Single->Enclosed.clear();
   MessageSummary summary;
   summary.Number = 1;
-  Single = DecodeReport(std::move(File), Encoding);
   summary.HoldsReport = HoldsReport(*Single);
   Summaries.push_back(std::move(summary));
   return Summaries;
+}
+
+bool ReportSource::IsMailbox() {
+  Messages();
+  return Mailbox;
 }
 
 const std::vector<MessageSummary>& ReportSource::Listing() {
@@ -457,7 +563,7 @@ std::optional<int> ReportSource::LastReport() {
 }
 
 DecodedReport ReportSource::Read(int number) {
-  if (Mailbox) {
+  if (IsMailbox()) {
     if (number < 1 || size_t(number) > Places.size())
       throw Exception("No message " + std::to_string(number));
     return Decode(number);

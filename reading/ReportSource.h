@@ -42,8 +42,9 @@ class ReportSource {
   ReportSource(const ReportSource&) = delete;
   ReportSource& operator=(const ReportSource&) = delete;
 
-  // A mailbox or a mail folder: messages are chosen by their numbers.
-  bool IsMailbox() const { return Mailbox; }
+  // A mailbox, a mail folder, or a message that holds messages (a digest): messages are chosen
+  // by their numbers. A message is told to hold messages once it is decoded, at the first call.
+  bool IsMailbox();
   // Every message, worked out at the first call: each one is decoded to tell whether it holds a
   // report.
   const std::vector<MessageSummary>& Messages();
@@ -58,11 +59,13 @@ class ReportSource {
   DecodedReport Read(int number);
 
  private:
-  // Where a message's bytes are: a range of the mailbox, or a file of a mail folder.
+  // Where a message's bytes are: a range of the mailbox, a file of a mail folder, or a message
+  // enclosed in another, as GMime wrote it out.
   struct Place {
     size_t Begin = 0;  // its header's first byte, after the "From " line
     size_t End = 0;
     QString Path;
+    std::shared_ptr<const std::string> Held;
   };
   // A message found, before GMime has read its header: where its bytes are, and where its
   // listed fields are in the text given to GMime.
@@ -71,6 +74,7 @@ class ReportSource {
     size_t Start = 0;  // of a mailbox's "From " line
     size_t Kept = 0;
     int64_t FileTime = 0;  // of a mail folder's file
+    bool Deleted = false;  // and kept only until the mail program compacts the folder
   };
   void FindMessages();
   void FindFolderMessages(const QString& folder);
@@ -81,6 +85,11 @@ class ReportSource {
                  std::optional<size_t> mailboxSize, bool byDate);
   std::string MessageBytes(const Place& place) const;
   DecodedReport Decode(int number);
+  // The enclosed messages that stand for a decoded message of their own: a digest's, or several
+  // forwarded messages that each hold a report. Appended to `places` and `summaries`; false when
+  // the message stands for itself.
+  bool AddEnclosed(const DecodedReport& decoded, std::vector<Place>& places,
+                   std::vector<MessageSummary>& summaries);
 
   std::unique_ptr<TTextFile> File;  // null for a mail folder
   ReportEncoding Encoding;

@@ -39,6 +39,8 @@ class TTextFile {
   bool ReadBlock(std::string_view& block);
   // The open file, for readers that take a descriptor; the file keeps it.
   int Descriptor() const { return Fd; }
+  // The name it was opened by; empty for what is read once and for text made in memory.
+  const QString& Name() const { return FileName; }
 
  private:
   TTextFile() = default;

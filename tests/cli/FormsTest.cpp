@@ -46,6 +46,15 @@ TEST(Forms, ListShowsEachFormsMessages) {
        "1\t\tPlayer One <player@example.org>\tRe: Turn 3\tno report\n"
        "2\t2026-03-07 09:12\tGame Master <gm@example.org>\tTurn 3\treport\n"
        "3\t2026-03-14 09:12\tGame Master <gm@example.org>\tTurn 4\treport\n"},
+      {"forms/thunderbird.mbox",
+       "1\t2026-03-07 09:12\tGame Master <gm@example.org>\tTurn 3\treport\n"
+       "2\t2026-03-14 09:12\tGame Master <gm@example.org>\tTurn 4\treport\n"},
+      {"forms/digest-in-mailbox.mbox",
+       "1\t2026-02-09 18:01\tPlayer One <player@example.org>\tRe: Turn 1\tno report\n"
+       "2\t2026-02-28 09:12\tGame Master <gm@example.org>\tTurn 2\treport\n"
+       "3\t2026-03-07 09:12\tGame Master <gm@example.org>\tTurn 3\treport\n"
+       "4\t2026-03-14 09:12\tGame Master <gm@example.org>\tTurn 4\treport\n"},
+      {"forms/turn.emlx", "1\t2026-03-14 09:12\tGame Master <gm@example.org>\tTurn 4\treport\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -66,6 +75,10 @@ TEST(Forms, MessagesPrintAsTheirTwins) {
       {"maildir", "1", "turn3-cp1252.txt"},
       {"mh", "2", "turn3-cp1252.txt"},
       {"mh", nullptr, "cp1252.txt"},
+      {"forms/thunderbird.mbox", nullptr, "cp1252.txt"},
+      {"forms/digest-in-mailbox.mbox", "3", "turn3-cp1252.txt"},
+      {"forms/digest.eml", "1", "turn2-cp1252.txt"},
+      {"forms/turn.emlx", nullptr, "cp1252.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Name) + " " + (c.Message ? c.Message : "default"));

@@ -71,21 +71,35 @@ class ReportForms : public zvtest::RunFixture {
 // Each form lists its messages, reads each as its code-page-1252 twin, and prints its default,
 // the last that holds a report, as that twin prints.
 TEST_F(ReportForms, ReadAsTheirCodePage1252Twins) {
+  const Listed turn2{"Turn 2", "turn2-cp1252.txt"};
+  const Listed turn3{"Turn 3", "turn3-cp1252.txt"};
+  const Listed turn4{"Turn 4", "cp1252.txt"};
   const struct {
     const char* Name;
+    bool Mailbox;
     std::vector<Listed> Messages;
   } cases[] = {
       // The trashed message is the newest, tmp's newer still; new's is the oldest.
-      {"maildir", {{"Turn 3", "turn3-cp1252.txt"}, {"Turn 4", "cp1252.txt"}}},
+      {"maildir", true, {turn3, turn4}},
       // 1, 2, 10: in number order, not the names' order; the dot file and notes.txt are no
       // messages.
-      {"mh", {{"Re: Turn 3", nullptr}, {"Turn 3", "turn3-cp1252.txt"}, {"Turn 4", "cp1252.txt"}}},
+      {"mh", true, {{"Re: Turn 3", nullptr}, turn3, turn4}},
+      // The last message, the newest, was deleted.
+      {"forms/thunderbird.mbox", true, {turn3, turn4}},
+      // Two enclosed messages have no type of their own; the digest's own text is none.
+      {"forms/digest.eml", true, {turn2, turn3, turn4}},
+      // A digest's messages numbered after the mailbox's message before it.
+      {"forms/digest-in-mailbox.mbox", true, {{"Re: Turn 1", nullptr}, turn2, turn3, turn4}},
+      {"forms/forwarded-two.eml", true, {turn3, turn4}},
+      // Without the property list after the message, which would print after the report.
+      {"forms/turn.emlx", false, {turn4}},
+      {"forms/emlx-renamed.txt", false, {turn4}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const QString path = Fixture(c.Name);
     const std::unique_ptr<ReportSource> source = Open(path);
-    EXPECT_TRUE(source->IsMailbox());
+    EXPECT_EQ(source->IsMailbox(), c.Mailbox);
     const std::vector<MessageSummary>& listed = source->Listing();
     ASSERT_EQ(listed.size(), c.Messages.size());
     const char* last = nullptr;

@@ -414,15 +414,14 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
   const MailModule& mail = Mail();
   const std::string header = ReadHeaderBlock(file);
   const std::string fields = MimeFieldsOf(header);
-  struct stat st {};
-  if (::fstat(file.Descriptor(), &st) != 0) RaiseIoError(errno);
   file.Reset();
   const MailByteRanges body =
-      mail.BodyRanges(fields, header.size(), static_cast<size_t>(st.st_size),
+      mail.BodyRanges(fields, header.size(), file.Size(),
                       [&file](std::string_view& block) { return file.ReadBlock(block); });
-  const int fd = ::dup(file.Descriptor());
-  if (fd < 0) RaiseIoError(errno);
-  if (::lseek(fd, 0, SEEK_SET) < 0) {
+  const std::string* held = file.HeldText();
+  const int fd = held ? -1 : ::dup(file.Descriptor());
+  if (!held && fd < 0) RaiseIoError(errno);
+  if (fd >= 0 && ::lseek(fd, 0, SEEK_SET) < 0) {
     const int error = errno;
     ::close(fd);
     RaiseIoError(error);
@@ -431,7 +430,7 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
   std::optional<std::string> first;
   DecodedReport decoded;
   const bool parsed = mail.ReadMessage(
-      fd, fields, body,
+      fd, held ? std::string_view(*held) : std::string_view(), fields, body,
       [&](std::string_view part, const char* charset) {
         std::string text = TextToCp1252(part, charset);
         if (HoldsMarkerLine(text)) {
@@ -479,7 +478,23 @@ std::optional<bool> PlainTextHoldsMarkerLine(std::string_view text) {
   return HoldsMarkerLine(text);
 }
 
+namespace {
+
+DecodedReport DecodeLabelled(std::unique_ptr<TTextFile> file, ReportEncoding encoding);
+
+}  // namespace
+
 DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encoding) {
+  // What is made of the file is refused in the file's name.
+  const QString label = file->Label();
+  DecodedReport decoded = DecodeLabelled(std::move(file), encoding);
+  if (decoded.File) decoded.File->SetLabel(label);
+  return decoded;
+}
+
+namespace {
+
+DecodedReport DecodeLabelled(std::unique_ptr<TTextFile> file, ReportEncoding encoding) {
   switch (encoding) {
     case ReportEncoding::Cp1252:
       return Decoded(std::move(file));
@@ -499,3 +514,5 @@ DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encod
   file->Reset();
   return Decoded(std::move(file));
 }
+
+}  // namespace

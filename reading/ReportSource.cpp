@@ -277,7 +277,7 @@ bool NumberBefore(std::string_view a, std::string_view b) {
 }  // namespace
 
 ReportSource::ReportSource(std::unique_ptr<TTextFile> file, ReportEncoding encoding)
-    : File(std::move(file)), Encoding(encoding) {
+    : File(std::move(file)), Encoding(encoding), Label(File->Label()) {
   if (Encoding != ReportEncoding::Auto) return;
   LineReader lines(*File);
   std::string first;
@@ -296,6 +296,7 @@ ReportSource::ReportSource(std::unique_ptr<TTextFile> file, ReportEncoding encod
     if (OnlyDigits(count) && count.size() <= 12) {
       File = TTextFile::FromBytes(
           BytesAt(File->Descriptor(), firstEnd, firstEnd + std::stoull(std::string(count))));
+      File->SetLabel(Label);
       return;
     }
   }
@@ -303,7 +304,7 @@ ReportSource::ReportSource(std::unique_ptr<TTextFile> file, ReportEncoding encod
 }
 
 ReportSource::ReportSource(const QString& folder, ReportEncoding encoding)
-    : Encoding(encoding), Mailbox(true) {
+    : Encoding(encoding), Mailbox(true), Label(folder) {
   FindFolderMessages(folder);
 }
 
@@ -456,8 +457,15 @@ std::string ReportSource::MessageBytes(const Place& place) const {
   return bytes;
 }
 
+std::unique_ptr<TTextFile> ReportSource::Text(std::string_view bytes, const Place& place) const {
+  std::unique_ptr<TTextFile> text = TTextFile::FromBytes(bytes);
+  text->SetLabel(place.Path.isEmpty() ? Label : place.Path);
+  return text;
+}
+
 DecodedReport ReportSource::Decode(int number) {
-  return DecodeReport(TTextFile::FromBytes(MessageBytes(Places[size_t(number - 1)])), Encoding);
+  const Place& place = Places[size_t(number - 1)];
+  return DecodeReport(Text(MessageBytes(place), place), Encoding);
 }
 
 bool ReportSource::AddEnclosed(const DecodedReport& decoded, std::vector<Place>& places,
@@ -474,8 +482,7 @@ bool ReportSource::AddEnclosed(const DecodedReport& decoded, std::vector<Place>&
     MessageSummary summary = SummaryOfHeader(fields.Text + "\n");
     const std::optional<bool> plain = PlainTextHoldsMarkerLine(message);
     summary.HoldsReport =
-        plain ? *plain
-              : HoldsReport(DecodeReport(TTextFile::FromBytes(message), ReportEncoding::Auto));
+        plain ? *plain : HoldsReport(DecodeReport(Text(message, Place{}), ReportEncoding::Auto));
     // Forwarded messages stand for themselves only when each is a report.
     if (!decoded.Digest && !summary.HoldsReport) return false;
     found.push_back(std::move(summary));
@@ -502,7 +509,7 @@ const std::vector<MessageSummary>& ReportSource::Messages() {
       if (plain) {
         Summaries[i].HoldsReport = *plain;
       } else {
-        const DecodedReport decoded = DecodeReport(TTextFile::FromBytes(bytes), Encoding);
+        const DecodedReport decoded = DecodeReport(Text(bytes, Places[i]), Encoding);
         if (AddEnclosed(decoded, places, summaries)) continue;
         Summaries[i].HoldsReport = HoldsReport(decoded);
       }

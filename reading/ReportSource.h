@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reading/ReportDecoder.h"
@@ -85,6 +86,8 @@ class ReportSource {
                  std::optional<size_t> mailboxSize, bool byDate);
   std::string MessageBytes(const Place& place) const;
   DecodedReport Decode(int number);
+  // A message's bytes as text, refused in its file's name.
+  std::unique_ptr<TTextFile> Text(std::string_view bytes, const Place& place) const;
   // The enclosed messages that stand for a decoded message of their own: a digest's, or several
   // forwarded messages that each hold a report. Appended to `places` and `summaries`; false when
   // the message stands for itself.
@@ -94,6 +97,7 @@ class ReportSource {
   std::unique_ptr<TTextFile> File;  // null for a mail folder
   ReportEncoding Encoding;
   bool Mailbox = false;
+  QString Label;
   std::vector<Place> Places;  // a mailbox's messages
   std::vector<MessageSummary> Summaries;
   bool Summarised = false;

@@ -50,10 +50,12 @@ void EnclosedMessages(GMimeMessage* message, std::vector<std::string>& enclosed,
   }
 }
 
-bool ReadMessage(int fd, std::string_view fields, const MailByteRanges& body,
+bool ReadMessage(int fd, std::string_view held, std::string_view fields, const MailByteRanges& body,
                  const MailPartVisitor& visit, std::vector<std::string>& enclosed, bool& digest) {
   InitMime();
-  const GObjectPtr<GMimeStream> whole(g_mime_stream_fs_new(fd));
+  const GObjectPtr<GMimeStream> whole(
+      fd >= 0 ? g_mime_stream_fs_new(fd)
+              : g_mime_stream_mem_new_with_buffer(held.data(), held.size()));
   const GObjectPtr<GMimeStream> head(
       g_mime_stream_mem_new_with_buffer(fields.data(), fields.size()));
   const GObjectPtr<GMimeStream> message(g_mime_stream_cat_new());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -94,6 +95,20 @@ TEST(Forms, MessagesPrintAsTheirTwins) {
       {QStringLiteral("--trace"), QStringLiteral("--message"), QStringLiteral("1"), Fixture("mh")});
   EXPECT_EQ(none.ExitCode, 1);
   EXPECT_TRUE(none.Err.contains("Message 1 holds no game report.")) << none.Err.toStdString();
+}
+
+// A regular file past the bound is refused before a byte of it is read.
+TEST(Forms, FileLargerThanAGigabyteIsRefused) {
+  QTemporaryDir dir;
+  const QString big = dir.filePath(QStringLiteral("big.txt"));
+  QFile file(big);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize(qint64(1) << 30 | 1));  // sparse: no disk taken
+  file.close();
+  const Result result = Render({QStringLiteral("--trace"), big});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Err, "zazovuvivi-render: " + big.toUtf8() + ": " + big.toUtf8() +
+                            " is larger than 1 GB; a game report never is.\n");
 }
 
 // A folder that is no mail folder is refused in the same words whatever is asked of it.

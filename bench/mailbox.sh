@@ -3,7 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A 100 MB mailbox of 5,000 reports: the time and peak memory (GNU time %M) of listing its
 # messages (zazovuvivi-render --list) and of printing the one chosen by default, the last; both
-# should stay under 2 s and 100 MB.
+# should stay under 2 s and 100 MB. Then mailboxes under 10 MB of many small messages (165,000
+# plain ones, 80,000 MIME ones) and a Maildir of 20,000 messages, each under a 256 MB address-space
+# limit: each should list and print in under 2 s.
 #
 #   bench/mailbox.sh [BUILD_DIR]       default: build-bench next to this folder
 #
@@ -34,3 +36,38 @@ measure() {
 }
 measure list --list "$work/game.mbox"
 measure choose -o "$work/out.pdf" "$work/game.mbox"
+
+# Many small messages: each message's own cost, not the bytes, is what these measure.
+measure_limited() {
+  local name=$1
+  shift
+  if ! (ulimit -v 262144 && /usr/bin/time -o "$work/time" -f '%e %M' "$render" -q "$@") \
+    >"$work/out" 2>"$work/err"; then
+    cat "$work/err" >&2
+    exit 1
+  fi
+  read -r wall kb <"$work/time"
+  awk -v n="$name" -v w="$wall" -v k="$kb" 'BEGIN {
+    printf "%-16s %8s %10s %s\n", n, w, k, (w < 2) ? "met" : "MISSED"
+  }'
+}
+turn=$'From gm@example.org Sat Mar 14 09:12:40 2026\nSubject: turn\n\n<STARTREP>Turn 9<L>\n'
+small=$'From gm@example.org Sat Mar 14 09:12:40 2026\nSubject: t\n\nhi\n\n'
+mime=$'From gm@example.org Sat Mar 14 09:12:40 2026\nMIME-Version: 1.0\nSubject: t\n\nhi\n\n'
+awk -v m="$small" -v t="$turn" 'BEGIN { for (i = 0; i < 165000; i++) printf "%s", m; printf "%s", t }' \
+  >"$work/small.mbox"
+awk -v m="$mime" -v t="$turn" 'BEGIN { for (i = 0; i < 80000; i++) printf "%s", m; printf "%s", t }' \
+  >"$work/mime.mbox"
+mkdir -p "$work/maildir/cur" "$work/maildir/new" "$work/maildir/tmp"
+for ((i = 0; i < 20000; i++)); do
+  printf 'Subject: t\nDate: Sat, 14 Mar 2026 09:12:40 +0100\n\nhi\n' >"$work/maildir/cur/$i.x:2,S"
+done
+printf 'Subject: turn\nDate: Sun, 15 Mar 2026 09:12:40 +0100\n\n<STARTREP>Turn 9<L>\n' \
+  >"$work/maildir/new/last.x"
+printf 'small.mbox: %s bytes, mime.mbox: %s bytes\n' "$(stat -c %s "$work/small.mbox")" \
+  "$(stat -c %s "$work/mime.mbox")"
+printf '%-16s %8s %10s %s\n' run "wall s" "peak KB" target
+for form in small.mbox mime.mbox maildir; do
+  measure_limited "list $form" --list "$work/$form"
+  measure_limited "print $form" -o "$work/out.pdf" "$work/$form"
+done

@@ -200,10 +200,11 @@ std::optional<int> RenderJob::Parse(const QStringList& arguments) {
 
 RenderJob::Opened RenderJob::OpenSource(const HeadlessRun::Options& options) {
   try {
-    std::unique_ptr<TTextFile> file = options.Report == QLatin1String("-")
-                                          ? TTextFile::OpenStandardInput()
-                                          : std::make_unique<TTextFile>(options.Report);
-    auto source = std::make_shared<ReportSource>(std::move(file), options.Encoding);
+    // A folder is read as the run reads it: a mail folder's messages, or refused in its words.
+    std::shared_ptr<ReportSource> source =
+        options.Report == QLatin1String("-")
+            ? std::make_shared<ReportSource>(TTextFile::OpenStandardInput(), options.Encoding)
+            : OpenReport(options.Report, options.Encoding);
     source->Messages();
     return {std::move(source), {}};
   } catch (...) {

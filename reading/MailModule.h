@@ -21,6 +21,9 @@ struct MailSummary {
   std::string Date;
   std::string Sender;
   std::string Subject;
+  // The Date field as seconds since 1970 in UTC, for putting messages in order; none without one.
+  bool Dated = false;
+  int64_t Time = 0;
 };
 
 // A message GMime found in a mailbox: where its "From " line starts in the text it was given.
@@ -50,17 +53,22 @@ struct MailModule {
   // bytes from the start.
   MailByteRanges (*BodyRanges)(std::string_view fields, size_t bodyStart, size_t size,
                                const MailBlockReader& blocks);
-  // Parses a message from `fields`, then the `body` ranges of `fd` (taken over and closed). Hands
-  // each text/plain part to `part` in order; false when GMime finds no message.
-  bool (*ReadMessage)(int fd, std::string_view fields, const MailByteRanges& body,
-                      const MailPartVisitor& part);
+  // Parses a message from `fields`, then the `body` ranges of `fd` (taken over and closed), or of
+  // `held` when `fd` is -1. Hands
+  // each text/plain part to `part` in order; false when GMime finds no message. When the message
+  // is a multipart holding messages (message/rfc822 and the like, or any part of a
+  // multipart/digest that has no type of its own), each of them, as GMime writes it out, is put
+  // in `enclosed`, and `digest` tells whether the multipart is a multipart/digest.
+  bool (*ReadMessage)(int fd, std::string_view held, std::string_view fields,
+                      const MailByteRanges& body, const MailPartVisitor& part,
+                      std::vector<std::string>& enclosed, bool& digest);
   // The summary of a header block (its listed fields and the empty line after them).
   MailSummary (*SummaryOfHeader)(std::string_view header);
   // The messages of a mailbox's text, in order.
   std::vector<MailboxMessage> (*MailboxMessages)(std::string_view mailbox);
 };
 
-inline constexpr uint32_t MailModuleVersion = 1;
+inline constexpr uint32_t MailModuleVersion = 2;
 inline constexpr const char* MailModuleFile = "zazovuvivi-mail.so";
 inline constexpr const char* MailModuleEntry = "zazovuvivi_mail_module";
 using MailModuleEntryFunction = const MailModule*();

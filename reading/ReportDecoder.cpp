@@ -403,28 +403,35 @@ std::string MimeFieldsOf(std::string_view header) {
   return fields + "\n";
 }
 
+DecodedReport Decoded(std::unique_ptr<TTextFile> text) {
+  DecodedReport decoded;
+  decoded.File = std::move(text);
+  return decoded;
+}
+
 // Null when GMime finds no message in the file after all.
 std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
   const MailModule& mail = Mail();
   const std::string header = ReadHeaderBlock(file);
   const std::string fields = MimeFieldsOf(header);
-  struct stat st {};
-  if (::fstat(file.Descriptor(), &st) != 0) RaiseIoError(errno);
   file.Reset();
   const MailByteRanges body =
-      mail.BodyRanges(fields, header.size(), static_cast<size_t>(st.st_size),
+      mail.BodyRanges(fields, header.size(), file.Size(),
                       [&file](std::string_view& block) { return file.ReadBlock(block); });
-  const int fd = ::dup(file.Descriptor());
-  if (fd < 0) RaiseIoError(errno);
-  if (::lseek(fd, 0, SEEK_SET) < 0) {
+  const std::string* held = file.HeldText();
+  const int fd = held ? -1 : ::dup(file.Descriptor());
+  if (!held && fd < 0) RaiseIoError(errno);
+  if (fd >= 0 && ::lseek(fd, 0, SEEK_SET) < 0) {
     const int error = errno;
     ::close(fd);
     RaiseIoError(error);
   }
   std::optional<std::string> chosen;
   std::optional<std::string> first;
-  const bool parsed =
-      mail.ReadMessage(fd, fields, body, [&](std::string_view part, const char* charset) {
+  DecodedReport decoded;
+  const bool parsed = mail.ReadMessage(
+      fd, held ? std::string_view(*held) : std::string_view(), fields, body,
+      [&](std::string_view part, const char* charset) {
         std::string text = TextToCp1252(part, charset);
         if (HoldsMarkerLine(text)) {
           chosen = std::move(text);
@@ -432,12 +439,14 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
         }
         if (!first) first = std::move(text);
         return true;
-      });
+      },
+      decoded.Enclosed, decoded.Digest);
   if (!parsed) return std::nullopt;
   if (!chosen) chosen = std::move(first);
-  if (!chosen) return DecodedReport{};
+  if (!chosen) return decoded;
   chosen->insert(0, header);
-  return DecodedReport{TTextFile::FromBytes(*chosen)};
+  decoded.File = TTextFile::FromBytes(*chosen);
+  return decoded;
 }
 
 }  // namespace
@@ -469,12 +478,28 @@ std::optional<bool> PlainTextHoldsMarkerLine(std::string_view text) {
   return HoldsMarkerLine(text);
 }
 
+namespace {
+
+DecodedReport DecodeLabelled(std::unique_ptr<TTextFile> file, ReportEncoding encoding);
+
+}  // namespace
+
 DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encoding) {
+  // What is made of the file is refused in the file's name.
+  const QString label = file->Label();
+  DecodedReport decoded = DecodeLabelled(std::move(file), encoding);
+  if (decoded.File) decoded.File->SetLabel(label);
+  return decoded;
+}
+
+namespace {
+
+DecodedReport DecodeLabelled(std::unique_ptr<TTextFile> file, ReportEncoding encoding) {
   switch (encoding) {
     case ReportEncoding::Cp1252:
-      return {std::move(file)};
+      return Decoded(std::move(file));
     case ReportEncoding::Utf8:
-      return {TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file)))};
+      return Decoded(TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file))));
     case ReportEncoding::Auto:
       break;
   }
@@ -485,7 +510,9 @@ DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encod
     if (std::optional<DecodedReport> message = DecodeMessage(*file)) return std::move(*message);
   }
   if (survey.Text.Utf8)
-    return {TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file), survey.Text.Strays))};
+    return Decoded(TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file), survey.Text.Strays)));
   file->Reset();
-  return {std::move(file)};
+  return Decoded(std::move(file));
 }
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TTextFile;
 
@@ -22,6 +23,10 @@ enum class ReportEncoding {
 struct DecodedReport {
   // The report as code-page-1252 text; null when a message has no text/plain part.
   std::unique_ptr<TTextFile> File;
+  // The messages a multipart message holds (forwarded or in a digest), each as a file of its own
+  // would be, and whether they are a multipart/digest's.
+  std::vector<std::string> Enclosed;
+  bool Digest = false;
 };
 
 // The reading step in front of the interpreter: turns a report as mail programs save it into the

@@ -2,8 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reading/ReportSource.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QFile>
 
 #include <glib.h>
 
@@ -59,6 +63,7 @@ class ListedFields {
     }
     if (line.front() != ' ' && line.front() != '\t') {
       Keeping = -1;
+      CheckDeleted(line);
       for (int i = 0; i < 3; ++i) {
         const std::string_view name = Names[i];
         if (!Seen[i] && line.size() > name.size() &&
@@ -76,8 +81,20 @@ class ListedFields {
     return true;
   }
   std::string Text;
+  // Thunderbird's X-Mozilla-Status has the deleted flag.
+  bool Deleted = false;
 
  private:
+  void CheckDeleted(std::string_view line) {
+    static constexpr std::string_view Status = "X-Mozilla-Status:";
+    if (SeenStatus || line.size() <= Status.size() ||
+        g_ascii_strncasecmp(line.data(), Status.data(), Status.size()) != 0)
+      return;
+    SeenStatus = true;
+    const std::string value(line.substr(Status.size(), 32));
+    Deleted = (std::strtoul(value.c_str(), nullptr, 16) & 0x0008) != 0;
+  }
+  bool SeenStatus = false;
   static constexpr std::string_view Names[3] = {"Date:", "From:", "Subject:"};
   bool Seen[3] = {false, false, false};
   int Keeping = -1;
@@ -174,29 +191,179 @@ void UndoFromQuoting(std::string& text) {
   text = std::move(out);
 }
 
+// A mail folder's kinds, by what it holds.
+enum class FolderKind { None, Maildir, Mh };
+
+bool IsFolderAt(const QByteArray& path) {
+  struct stat st {};
+  return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool OnlyDigits(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), IsDigit);
+}
+
+// Bytes [begin, end) of a file, or as many of them as it has.
+std::string BytesAt(int fd, size_t begin, size_t end) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) RaiseIoError(errno);
+  end = std::min(end, static_cast<size_t>(st.st_size));
+  std::string bytes(end - std::min(begin, end), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got =
+        ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(begin + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RaiseIoError(errno);
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+// A header field's first line: a name of printable characters but the colon, then a colon.
+bool IsHeaderField(std::string_view line) {
+  const size_t colon = line.find(':');
+  if (colon == 0 || colon == std::string_view::npos) return false;
+  return std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
+                     [](char c) { return c > ' ' && c < 127; });
+}
+
+// The regular files of a folder, by name: the link's target where one is a link.
+template <typename Keep>
+std::vector<std::pair<std::string, int64_t>> FilesIn(const QByteArray& folder, Keep keep) {
+  std::vector<std::pair<std::string, int64_t>> files;  // name, modification time
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return files;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return files;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with('.') || !keep(name)) continue;
+    struct stat st {};
+    if (::fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    files.emplace_back(std::string(name), static_cast<int64_t>(st.st_mtime));
+  }
+  ::closedir(dir);
+  return files;
+}
+
+FolderKind KindOfFolder(const QByteArray& folder) {
+  if (IsFolderAt(folder + "/cur") && IsFolderAt(folder + "/new")) return FolderKind::Maildir;
+  if (!FilesIn(folder, OnlyDigits).empty()) return FolderKind::Mh;
+  return FolderKind::None;
+}
+
+// Maildir keeps a message's flags in its name, after ":2,"; T marks it trashed.
+bool Trashed(std::string_view name) {
+  const size_t info = name.rfind(":2,");
+  return info != std::string_view::npos && name.find('T', info + 3) != std::string_view::npos;
+}
+
+// MH numbers may be longer than any integer type: by length first, then digit by digit.
+bool NumberBefore(std::string_view a, std::string_view b) {
+  const auto trim = [](std::string_view n) {
+    return n.substr(std::min(n.find_first_not_of('0'), n.size() - 1));
+  };
+  a = trim(a);
+  b = trim(b);
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
 }  // namespace
 
 ReportSource::ReportSource(std::unique_ptr<TTextFile> file, ReportEncoding encoding)
-    : File(std::move(file)), Encoding(encoding) {
+    : File(std::move(file)), Encoding(encoding), Label(File->Label()) {
   if (Encoding != ReportEncoding::Auto) return;
   LineReader lines(*File);
   std::string first;
+  std::string second;
   size_t start = 0;
-  Mailbox = lines.Next(first, start) && IsFromLine(first);
-  if (Mailbox) FindMessages();
+  const bool any = lines.Next(first, start);
+  const size_t firstEnd = lines.Offset;
+  Mailbox = any && IsFromLine(first);
+  if (Mailbox) {
+    FindMessages();
+  } else if (any && (File->Name().endsWith(QLatin1String(".emlx")) ||
+                     (lines.Next(second, start) && IsHeaderField(second)))) {
+    // Apple Mail's .emlx: the message's length in bytes, the message, then a property list.
+    std::string_view count = first;
+    if (count.ends_with('\r')) count.remove_suffix(1);
+    if (OnlyDigits(count) && count.size() <= 12) {
+      File = TTextFile::FromBytes(
+          BytesAt(File->Descriptor(), firstEnd, firstEnd + std::stoull(std::string(count))));
+      File->SetLabel(Label);
+      return;
+    }
+  }
   File->Reset();
+}
+
+ReportSource::ReportSource(const QString& folder, ReportEncoding encoding)
+    : Encoding(encoding), Mailbox(true), Label(folder) {
+  FindFolderMessages(folder);
+}
+
+bool ReportSource::IsMailFolder(const QString& folder) {
+  return KindOfFolder(QFile::encodeName(folder)) != FolderKind::None;
 }
 
 ReportSource::~ReportSource() = default;
 
+void ReportSource::FindFolderMessages(const QString& folder) {
+  const QByteArray path = QFile::encodeName(folder);
+  std::vector<std::pair<QByteArray, int64_t>> files;  // path, modification time
+  const bool maildir = KindOfFolder(path) == FolderKind::Maildir;
+  if (maildir) {
+    // tmp holds messages still being delivered.
+    for (const char* sub : {"/cur", "/new"}) {
+      auto found = FilesIn(path + sub, [](std::string_view name) { return !Trashed(name); });
+      std::sort(found.begin(), found.end());
+      for (auto& [name, time] : found)
+        files.emplace_back(path + sub + "/" + QByteArray::fromStdString(name), time);
+    }
+  } else {
+    auto found = FilesIn(path, OnlyDigits);
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return NumberBefore(a.first, b.first); });
+    for (auto& [name, time] : found)
+      files.emplace_back(path + "/" + QByteArray::fromStdString(name), time);
+  }
+  // As for a mailbox, GMime is given only each header's listed fields, after a "From " line of
+  // its own.
+  std::vector<Mark> marks;
+  std::string copy;
+  for (const auto& [file, time] : files) {
+    Mark mark;
+    mark.At.Path = QFile::decodeName(file);
+    mark.FileTime = time;
+    ListedFields fields;
+    try {
+      TTextFile message(mark.At.Path);
+      LineReader lines(message);
+      std::string line;
+      size_t start = 0;
+      while (lines.Next(line, start) && lines.Offset <= 64 * 1024 && fields.Add(line)) {
+      }
+    } catch (const EInOutError&) {
+      // Gone since the folder was listed, as a mail program moves a message it has read: the
+      // message is read, or refused, when it is chosen.
+    }
+    mark.Kept = copy.size();
+    mark.Deleted = fields.Deleted;
+    copy += "From - Thu Jan  1 00:00:00 1970\n" + fields.Text + "\n";
+    marks.push_back(std::move(mark));
+  }
+  Summarise(marks, copy, std::nullopt, maildir);
+}
+
 void ReportSource::FindMessages() {
   // GMime parses a copy that holds only the "From " lines and the listed fields: whatever the
   // messages hold, it then sees a few hundred bytes of each.
-  struct Mark {
-    size_t Kept;   // where its "From " line is in the copy
-    size_t Start;  // and in the file
-    size_t Begin;  // the message's header, after that line
-  };
   std::vector<Mark> marks;
   std::string copy;
   {
@@ -209,7 +376,11 @@ void ReportSource::FindMessages() {
     while (lines.Next(line, start)) {
       if (afterEmpty && IsFromLine(line)) {
         if (inHeader) copy += fields.Text + "\n";
-        marks.push_back(Mark{copy.size(), start, lines.Offset});
+        Mark mark;
+        mark.At.Begin = lines.Offset;
+        mark.Start = start;
+        mark.Kept = copy.size();
+        marks.push_back(mark);
         copy.append(line.substr(0, line.find('\r'))).append("\n");
         fields = ListedFields();
         inHeader = true;
@@ -218,45 +389,65 @@ void ReportSource::FindMessages() {
       }
       if (inHeader && !fields.Add(line)) {
         copy += fields.Text;
+        marks.back().Deleted = fields.Deleted;
         inHeader = false;
       }
       afterEmpty = line.empty() || line == "\r";
     }
-    if (inHeader) copy += fields.Text + "\n";
+    if (inHeader) {
+      copy += fields.Text + "\n";
+      marks.back().Deleted = fields.Deleted;
+    }
   }
   struct stat st {};
   if (::fstat(File->Descriptor(), &st) != 0) RaiseIoError(errno);
-  const size_t size = static_cast<size_t>(st.st_size);
+  Summarise(marks, copy, static_cast<size_t>(st.st_size), false);
+}
 
-  std::vector<std::pair<size_t, MessageSummary>> found;  // the mark's index, the summary
-  for (const MailboxMessage& message : Mail().MailboxMessages(copy)) {
+void ReportSource::Summarise(const std::vector<Mark>& marks, const std::string& fields,
+                             std::optional<size_t> mailboxSize, bool byDate) {
+  struct Found {
+    size_t Mark;
+    MessageSummary Summary;
+    int64_t Time;
+  };
+  std::vector<Found> found;
+  for (const MailboxMessage& message : Mail().MailboxMessages(fields)) {
     const auto mark = std::lower_bound(marks.begin(), marks.end(), message.Marker,
                                        [](const Mark& m, size_t at) { return m.Kept < at; });
     if (mark == marks.end() || mark->Kept != message.Marker) continue;
-    found.emplace_back(static_cast<size_t>(mark - marks.begin()), SummaryOf(message.Summary));
+    const auto index = static_cast<size_t>(mark - marks.begin());
+    found.push_back(Found{index, SummaryOf(message.Summary),
+                          message.Summary.Dated ? message.Summary.Time : mark->FileTime});
   }
+  // A Maildir's messages are put in the order they were sent; a tie keeps the names' order.
+  if (byDate)
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.Time < b.Time; });
   for (size_t i = 0; i < found.size(); ++i) {
-    const Mark& mark = marks[found[i].first];
-    const size_t end = i + 1 < found.size() ? marks[found[i + 1].first].Start : size;
-    Places.push_back(Place{std::min(mark.Begin, end), end});
-    MessageSummary summary = std::move(found[i].second);
-    summary.Number = static_cast<int>(i + 1);
-    Summaries.push_back(std::move(summary));
+    Place place = marks[found[i].Mark].At;
+    // A mailbox's message runs up to the next "From " line that GMime took for a message.
+    if (mailboxSize) {
+      place.End = i + 1 < found.size() ? marks[found[i + 1].Mark].Start : *mailboxSize;
+      place.Begin = std::min(place.Begin, place.End);
+    }
+    if (marks[found[i].Mark].Deleted) continue;
+    Places.push_back(std::move(place));
+    found[i].Summary.Number = static_cast<int>(Places.size());
+    Summaries.push_back(std::move(found[i].Summary));
   }
 }
 
 std::string ReportSource::MessageBytes(const Place& place) const {
-  std::string bytes(place.End - place.Begin, '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::pread(File->Descriptor(), bytes.data() + done, bytes.size() - done,
-                                static_cast<off_t>(place.Begin + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) RaiseIoError(errno);
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
+  if (place.Held) return *place.Held;
+  if (!place.Path.isEmpty()) {
+    TTextFile file(place.Path);
+    std::string bytes;
+    std::string_view block;
+    while (file.ReadBlock(block)) bytes.append(block);
+    return bytes;
   }
-  bytes.resize(done);
+  std::string bytes = BytesAt(File->Descriptor(), place.Begin, place.End);
   // The empty line before the next "From " line is the mailbox's, not the message's.
   if (bytes.ends_with("\r\n\r\n") || bytes.ends_with("\n\r\n"))
     bytes.resize(bytes.size() - 2);
@@ -266,22 +457,69 @@ std::string ReportSource::MessageBytes(const Place& place) const {
   return bytes;
 }
 
+std::unique_ptr<TTextFile> ReportSource::Text(std::string_view bytes, const Place& place) const {
+  std::unique_ptr<TTextFile> text = TTextFile::FromBytes(bytes);
+  text->SetLabel(place.Path.isEmpty() ? Label : place.Path);
+  return text;
+}
+
 DecodedReport ReportSource::Decode(int number) {
-  return DecodeReport(TTextFile::FromBytes(MessageBytes(Places[size_t(number - 1)])),
-                      ReportEncoding::Auto);
+  const Place& place = Places[size_t(number - 1)];
+  return DecodeReport(Text(MessageBytes(place), place), Encoding);
+}
+
+bool ReportSource::AddEnclosed(const DecodedReport& decoded, std::vector<Place>& places,
+                               std::vector<MessageSummary>& summaries) {
+  if (decoded.Enclosed.empty() || (!decoded.Digest && decoded.Enclosed.size() < 2)) return false;
+  std::vector<MessageSummary> found;
+  for (const std::string& message : decoded.Enclosed) {
+    ListedFields fields;
+    for (size_t at = 0; at < message.size() && at <= 64 * 1024;) {
+      const size_t lineFeed = std::min(message.find('\n', at), message.size());
+      if (!fields.Add(std::string_view(message).substr(at, lineFeed - at))) break;
+      at = lineFeed + 1;
+    }
+    MessageSummary summary = SummaryOfHeader(fields.Text + "\n");
+    const std::optional<bool> plain = PlainTextHoldsMarkerLine(message);
+    summary.HoldsReport =
+        plain ? *plain : HoldsReport(DecodeReport(Text(message, Place{}), ReportEncoding::Auto));
+    // Forwarded messages stand for themselves only when each is a report.
+    if (!decoded.Digest && !summary.HoldsReport) return false;
+    found.push_back(std::move(summary));
+  }
+  for (size_t i = 0; i < found.size(); ++i) {
+    Place place;
+    place.Held = std::make_shared<const std::string>(decoded.Enclosed[i]);
+    places.push_back(std::move(place));
+    summaries.push_back(std::move(found[i]));
+  }
+  return true;
 }
 
 const std::vector<MessageSummary>& ReportSource::Messages() {
   if (Summarised) return Summaries;
   Summarised = true;
   if (Mailbox) {
-    for (MessageSummary& summary : Summaries) {
-      const std::string bytes = MessageBytes(Places[size_t(summary.Number - 1)]);
-      const std::optional<bool> plain = PlainTextHoldsMarkerLine(bytes);
-      summary.HoldsReport =
-          plain ? *plain
-                : HoldsReport(DecodeReport(TTextFile::FromBytes(bytes), ReportEncoding::Auto));
+    std::vector<Place> places;
+    std::vector<MessageSummary> summaries;
+    for (size_t i = 0; i < Places.size(); ++i) {
+      const std::string bytes = MessageBytes(Places[i]);
+      const std::optional<bool> plain =
+          Encoding == ReportEncoding::Auto ? PlainTextHoldsMarkerLine(bytes) : std::nullopt;
+      if (plain) {
+        Summaries[i].HoldsReport = *plain;
+      } else {
+        const DecodedReport decoded = DecodeReport(Text(bytes, Places[i]), Encoding);
+        if (AddEnclosed(decoded, places, summaries)) continue;
+        Summaries[i].HoldsReport = HoldsReport(decoded);
+      }
+      places.push_back(std::move(Places[i]));
+      summaries.push_back(std::move(Summaries[i]));
     }
+    // Enclosed messages are numbered with the others, in the order they stand.
+    for (size_t i = 0; i < summaries.size(); ++i) summaries[i].Number = static_cast<int>(i + 1);
+    Places = std::move(places);
+    Summaries = std::move(summaries);
     return Summaries;
   }
   // A file that is not a mailbox: its header, if it has one, tells what the listing shows.
@@ -292,12 +530,24 @@ const std::vector<MessageSummary>& ReportSource::Messages() {
   while (lines.Next(line, start) && lines.Offset <= 64 * 1024 && fields.Add(line)) {
   }
   SingleHeader = fields.Text + "\n";
+  Single = DecodeReport(std::move(File), Encoding);
+  if (AddEnclosed(*Single, Places, Summaries)) {
+    Mailbox = true;
+    Single.reset();
+    for (size_t i = 0; i < Summaries.size(); ++i) Summaries[i].Number = static_cast<int>(i + 1);
+    return Summaries;
+  }
+  Single->Enclosed.clear();
   MessageSummary summary;
   summary.Number = 1;
-  Single = DecodeReport(std::move(File), Encoding);
   summary.HoldsReport = HoldsReport(*Single);
   Summaries.push_back(std::move(summary));
   return Summaries;
+}
+
+bool ReportSource::IsMailbox() {
+  Messages();
+  return Mailbox;
 }
 
 const std::vector<MessageSummary>& ReportSource::Listing() {
@@ -320,7 +570,7 @@ std::optional<int> ReportSource::LastReport() {
 }
 
 DecodedReport ReportSource::Read(int number) {
-  if (Mailbox) {
+  if (IsMailbox()) {
     if (number < 1 || size_t(number) > Places.size())
       throw Exception("No message " + std::to_string(number));
     return Decode(number);

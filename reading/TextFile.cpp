@@ -10,6 +10,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -45,6 +46,12 @@ constexpr char EndOfFileMark = 26;
   }
 }
 
+[[noreturn]] void RaiseTooLarge(const QString& name) {
+  throw EInOutError(
+      QStringLiteral("%1 is larger than 1 GB; a game report never is.").arg(name).toStdString(),
+      EFBIG);
+}
+
 ssize_t ReadRetrying(int fd, char* buffer, size_t size) {
   ssize_t got;
   do {
@@ -55,14 +62,26 @@ ssize_t ReadRetrying(int fd, char* buffer, size_t size) {
 
 }  // namespace
 
-TTextFile::TTextFile(const QString& fileName) : FileName(fileName) {
+TTextFile::TTextFile(const QString& fileName) : FileName(fileName), Shown(fileName) {
   Open();
   struct stat st {};
-  if (::fstat(Fd, &st) == 0 && S_ISREG(st.st_mode)) return;
+  if (::fstat(Fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (static_cast<uint64_t>(st.st_size) > LargestReport) {
+      Close();
+      RaiseTooLarge(Shown);
+    }
+    return;
+  }
   // A pipe, a terminal or a process substitution gives its bytes once: they are kept, so that
   // Reset rewinds them instead of opening the name again.
   const std::unique_ptr<TTextFile> copy = Unnamed();
-  copy->CopyFrom(Fd);
+  copy->Shown = Shown;
+  try {
+    copy->CopyFrom(Fd);
+  } catch (...) {
+    Close();
+    throw;
+  }
   ::close(Fd);
   Fd = std::exchange(copy->Fd, -1);
   FileName.clear();
@@ -84,6 +103,7 @@ std::unique_ptr<TTextFile> TTextFile::Unnamed() {
   }
   file->Fd = fd;
   file->Buffer = std::make_unique<char[]>(BlockSize);
+  file->Data = file->Buffer.get();
   return file;
 }
 
@@ -91,6 +111,12 @@ void TTextFile::Append(const char* bytes, size_t size) {
   for (size_t done = 0; done < size;) {
     const ssize_t put = ::write(Fd, bytes + done, size - done);
     if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && (errno == ENOSPC || errno == EDQUOT))
+      throw EInOutError(
+          QStringLiteral("No space is left in %1 for a copy of %2.")
+              .arg(QDir::tempPath(), Shown.isEmpty() ? QStringLiteral("the report") : Shown)
+              .toStdString(),
+          errno);
     if (put < 0) RaiseIoError(errno);
     done += static_cast<size_t>(put);
   }
@@ -98,22 +124,35 @@ void TTextFile::Append(const char* bytes, size_t size) {
 
 void TTextFile::CopyFrom(int fd) {
   char* block = Buffer.get();
+  size_t copied = 0;
   for (;;) {
     const ssize_t got = ReadRetrying(fd, block, BlockSize);
     if (got < 0) RaiseIoError(errno);
     if (got == 0) break;
+    copied += static_cast<size_t>(got);
+    if (copied > LargestReport) RaiseTooLarge(Shown);
     Append(block, static_cast<size_t>(got));
   }
 }
 
 std::unique_ptr<TTextFile> TTextFile::OpenStandardInput() {
   std::unique_ptr<TTextFile> file = Unnamed();
+  file->Shown = QStringLiteral("standard input");
   file->CopyFrom(STDIN_FILENO);
   file->Reset();
   return file;
 }
 
 std::unique_ptr<TTextFile> TTextFile::FromBytes(std::string_view bytes) {
+  // A mailbox's messages are each made into text at least once: a file of their own would cost
+  // more system calls than reading them does.
+  if (bytes.size() <= HeldBytes) {
+    std::unique_ptr<TTextFile> file(new TTextFile);
+    file->Held = true;
+    file->Memory.assign(bytes);
+    file->Reset();
+    return file;
+  }
   std::unique_ptr<TTextFile> file = Unnamed();
   file->Append(bytes.data(), bytes.size());
   file->Reset();
@@ -136,11 +175,17 @@ void TTextFile::Open() {
   }
   Fd = fd;
   if (!Buffer) Buffer = std::make_unique<char[]>(BlockSize);
+  Data = Buffer.get();
   Pos = Len = 0;
   AtEnd = false;
 }
 
 void TTextFile::Close() {
+  if (Held) {
+    Closed = true;
+    std::string().swap(Memory);
+    Data = nullptr;
+  }
   if (Fd >= 0) ::close(Fd);
   Fd = -1;
   Pos = Len = 0;
@@ -148,6 +193,14 @@ void TTextFile::Close() {
 }
 
 void TTextFile::Reset() {
+  if (Held) {
+    if (Closed) RaiseIoError(EBADF);
+    Data = Memory.data();
+    Pos = 0;
+    Len = Memory.size();
+    AtEnd = false;
+    return;
+  }
   if (FileName.isEmpty()) {
     if (::lseek(Fd, 0, SEEK_SET) < 0) RaiseIoError(errno);
     Pos = Len = 0;
@@ -158,7 +211,15 @@ void TTextFile::Reset() {
   Open();
 }
 
+size_t TTextFile::Size() const {
+  if (Held) return Memory.size();
+  struct stat st {};
+  if (Fd < 0 || ::fstat(Fd, &st) != 0) RaiseIoError(Fd < 0 ? EBADF : errno);
+  return static_cast<size_t>(st.st_size);
+}
+
 double TTextFile::ReadFraction() const {
+  if (Held) return Closed || Memory.empty() ? -1 : double(Pos) / double(Memory.size());
   struct stat st {};
   if (Fd < 0 || ::fstat(Fd, &st) != 0 || st.st_size <= 0) return -1;
   const off_t at = ::lseek(Fd, 0, SEEK_CUR);
@@ -169,6 +230,10 @@ double TTextFile::ReadFraction() const {
 bool TTextFile::Fill() {
   if (Pos < Len) return true;
   if (AtEnd) return false;
+  if (Held) {
+    AtEnd = true;
+    return false;
+  }
   const ssize_t got = ReadRetrying(Fd, Buffer.get(), BlockSize);
   if (got < 0) RaiseIoError(errno);
   Pos = 0;
@@ -178,31 +243,32 @@ bool TTextFile::Fill() {
 }
 
 bool TTextFile::ReadBlock(std::string_view& block) {
-  if (Fd < 0) RaiseIoError(EBADF);
+  if (!IsOpen()) RaiseIoError(EBADF);
   if (Pos >= Len) {
+    if (Held) return false;
     const ssize_t got = ReadRetrying(Fd, Buffer.get(), BlockSize);
     if (got < 0) RaiseIoError(errno);
     Pos = 0;
     Len = static_cast<size_t>(got);
     if (got == 0) return false;
   }
-  block = std::string_view(Buffer.get() + Pos, Len - Pos);
+  block = std::string_view(Data + Pos, Len - Pos);
   Pos = Len;
   return true;
 }
 
 bool TTextFile::Eof() {
-  if (Fd < 0) RaiseIoError(EBADF);
+  if (!IsOpen()) RaiseIoError(EBADF);
   if (!Fill()) return true;
-  if (Buffer[Pos] == EndOfFileMark) AtEnd = true;
+  if (Data[Pos] == EndOfFileMark) AtEnd = true;
   return AtEnd;
 }
 
 void TTextFile::ReadLn(std::string& line) {
-  if (Fd < 0) RaiseIoError(EBADF);
+  if (!IsOpen()) RaiseIoError(EBADF);
   line.clear();
   while (Fill()) {
-    const char* start = Buffer.get() + Pos;
+    const char* start = Data + Pos;
     const size_t available = Len - Pos;
     const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', available));
     size_t take = lineFeed ? static_cast<size_t>(lineFeed - start) : available;
@@ -216,6 +282,13 @@ void TTextFile::ReadLn(std::string& line) {
       const char* stop = cr ? cr : start + take;
       line.append(p, static_cast<size_t>(stop - p));
       p = cr ? cr + 1 : stop;
+    }
+    if (line.size() > LongestLine) {
+      line.clear();
+      throw EInOutError(QStringLiteral("%1 has a line longer than 16 MB; a game report never has.")
+                            .arg(Shown.isEmpty() ? QStringLiteral("The report") : Shown)
+                            .toStdString(),
+                        E2BIG);
     }
     Pos += take;
     if (mark) {

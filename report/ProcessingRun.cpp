@@ -70,6 +70,8 @@ std::shared_ptr<ReportSource> OpenReport(const QString& fileName, ReportEncoding
     file = std::make_unique<TTextFile>(fileName);
   } catch (const EInOutError& error) {
     if (error.ErrorCode != EISDIR) throw;
+    if (ReportSource::IsMailFolder(fileName))
+      return std::make_shared<ReportSource>(fileName, encoding);
     throw EInOutError(FolderMessage.arg(fileName).toStdString(), EISDIR);
   }
   return std::make_shared<ReportSource>(std::move(file), encoding);

@@ -31,10 +31,31 @@ MailByteRanges BodyRanges(std::string_view fields, size_t bodyStart, size_t size
   return scan.Kept(std::max(bodyStart, size));
 }
 
-bool ReadMessage(int fd, std::string_view fields, const MailByteRanges& body,
-                 const MailPartVisitor& visit) {
+// The messages a message's top multipart holds, as GMime writes them out.
+void EnclosedMessages(GMimeMessage* message, std::vector<std::string>& enclosed, bool& digest) {
+  GMimeObject* top = g_mime_message_get_mime_part(message);
+  if (!top || !GMIME_IS_MULTIPART(top)) return;
+  GMimeContentType* type = g_mime_object_get_content_type(top);
+  digest = type && g_mime_content_type_is_type(type, "multipart", "digest");
+  GMimeMultipart* multipart = GMIME_MULTIPART(top);
+  const int count = g_mime_multipart_get_count(multipart);
+  for (int i = 0; i < count; ++i) {
+    GMimeObject* part = g_mime_multipart_get_part(multipart, i);
+    if (!GMIME_IS_MESSAGE_PART(part)) continue;
+    GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(part));
+    if (!inner) continue;
+    gchar* text = g_mime_object_to_string(GMIME_OBJECT(inner), nullptr);
+    if (text) enclosed.emplace_back(text);
+    g_free(text);
+  }
+}
+
+bool ReadMessage(int fd, std::string_view held, std::string_view fields, const MailByteRanges& body,
+                 const MailPartVisitor& visit, std::vector<std::string>& enclosed, bool& digest) {
   InitMime();
-  const GObjectPtr<GMimeStream> whole(g_mime_stream_fs_new(fd));
+  const GObjectPtr<GMimeStream> whole(
+      fd >= 0 ? g_mime_stream_fs_new(fd)
+              : g_mime_stream_mem_new_with_buffer(held.data(), held.size()));
   const GObjectPtr<GMimeStream> head(
       g_mime_stream_mem_new_with_buffer(fields.data(), fields.size()));
   const GObjectPtr<GMimeStream> message(g_mime_stream_cat_new());
@@ -47,6 +68,7 @@ bool ReadMessage(int fd, std::string_view fields, const MailByteRanges& body,
   const GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(message.get()));
   const GObjectPtr<GMimeMessage> parsed(g_mime_parser_construct_message(parser.get(), nullptr));
   if (!parsed) return false;
+  EnclosedMessages(parsed.get(), enclosed, digest);
 
   GMimePartIter* parts = g_mime_part_iter_new(GMIME_OBJECT(parsed.get()));
   for (bool more = g_mime_part_iter_is_valid(parts); more; more = g_mime_part_iter_next(parts)) {
@@ -78,6 +100,8 @@ MailSummary SummaryOf(GMimeMessage* message) {
     gchar* text = g_date_time_format(date, "%Y-%m-%d %H:%M");
     summary.Date = Text(text);
     g_free(text);
+    summary.Dated = true;
+    summary.Time = g_date_time_to_unix(date);
   }
   if (InternetAddressList* from = g_mime_message_get_from(message)) {
     gchar* text = internet_address_list_to_string(from, nullptr, FALSE);

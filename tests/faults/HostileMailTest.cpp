@@ -67,6 +67,24 @@ TEST(HostileMail, StaysWithinItsMemory) {
                        Nine / 8) +
            "From gm@example.org Sat Mar 14 09:12:40 2026\nSubject: turn\n" + Report,
        0, "Turn"},
+      {"165,000 small messages in a mailbox",
+       zvfault::Repeat("From gm@example.org Sat Mar 14 09:12:40 2026\nSubject: t\n\nhi\n\n",
+                       10000000) +
+           "From gm@example.org Sat Mar 14 09:12:40 2026\nSubject: turn\n" + Report,
+       0, "Turn"},
+      {"80,000 small MIME messages in a mailbox",
+       zvfault::Repeat(
+           "From gm@example.org Sat Mar 14 09:12:40 2026\n" + Mime + "Subject: t\n\nhi\n\n",
+           9500000) +
+           "From gm@example.org Sat Mar 14 09:12:40 2026\nSubject: turn\n" + Report,
+       0, "Turn"},
+      // Past the 1,000th part, the report too is passed over.
+      {"a digest of 500,000 messages",
+       Mime + "Content-Type: multipart/digest; boundary=d\n\n" +
+           zvfault::Repeat("--d\n\nSubject: t\n\nhi\n", Nine) + "--d\n\n" + Report + "--d--\n",
+       1, "No message in this mailbox holds a game report."},
+      {"one line of 17 MB", "<STARTREP>Turn 9<L>" + std::string(17 * 1024 * 1024, 'a') + "\n", 1,
+       "has a line longer than 16 MB; a game report never has."},
   };
   QTemporaryDir dir;
   for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TTextFile;
 
@@ -22,6 +23,8 @@ enum class ReportEncoding {
 struct DecodedReport {
   // The report as code-page-1252 text; null when a message has no text/plain part.
   std::unique_ptr<TTextFile> File;
+  // File is a message's: it begins with the message's own header block and its empty line.
+  bool Message = false;
 };
 
 // The reading step in front of the interpreter: turns a report as mail programs save it into the
@@ -35,6 +38,11 @@ DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encod
 // Whether a text holds a marker line, when it reads as it stands (ASCII, and no message): a quick
 // answer for a mailbox's messages; none when the text must be decoded first.
 std::optional<bool> PlainTextHoldsMarkerLine(std::string_view text);
+
+// Of a message's header block as it stands, its From, To, Date and Subject fields, in that order
+// and where present: "Subject: " and the value, its encoded words decoded, as code-page-1252
+// text on one line.
+std::vector<std::string> MessageHeaderLines(std::string_view header);
 
 // Text in the named charset as code page 1252, by the rules above; a charset that is unknown,
 // missing or ASCII takes the rule for a plain file (UTF-8 when it is, else code page 1252).

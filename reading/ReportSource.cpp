@@ -267,8 +267,11 @@ std::string ReportSource::MessageBytes(const Place& place) const {
 }
 
 DecodedReport ReportSource::Decode(int number) {
-  return DecodeReport(TTextFile::FromBytes(MessageBytes(Places[size_t(number - 1)])),
-                      ReportEncoding::Auto);
+  DecodedReport report = DecodeReport(
+      TTextFile::FromBytes(MessageBytes(Places[size_t(number - 1)])), ReportEncoding::Auto);
+  // A message of a mailbox has its header, MIME or not.
+  report.Message = report.File != nullptr;
+  return report;
 }
 
 const std::vector<MessageSummary>& ReportSource::Messages() {

@@ -39,6 +39,10 @@ const QString NoPrintersMessage = QStringLiteral(
     "No printers are set up on this computer. You can still print the report to a PDF file: "
     "choose \"Print to File (PDF)\" in the print window.");
 const QString SettingsSection = QStringLiteral("PRINTING_INFORMATION");
+const QString PlainTextQuestion = QStringLiteral(
+    "%1 has no STARTREP line, so it carries no print markup. Print it as plain text?");
+const QString PrintPlainTextButton = QStringLiteral("Print as Plain Text");
+const QString CancelButton = QStringLiteral("Cancel");
 
 // The main window is laid out by hand; its buttons keep the names of the layout.
 QPushButton* PlaceButton(QPushButton* button, const char* name, const QRect& geometry) {
@@ -207,11 +211,12 @@ void TForm1::PreviewClick() {
   if (!Preview) {
     // Owned by the main window so it goes with it, yet a window of its own.
     Preview = new TPreviewForm(this);
-    Preview->OnPrint = [this](const QString& fileName, int message) {
-      PrintReport(fileName, message);
+    Preview->OnPrint = [this](const QString& fileName, int message, bool plainText) {
+      PrintReport(fileName, message, plainText);
     };
-    // A mailbox's report is chosen as Process chooses it.
+    // A mailbox's report is chosen, and a plain one asked about, as Process does.
     Preview->ChooseMailboxMessage = [this](ReportSource& source) { return ChooseMessage(source); };
+    Preview->AskPlainText = [this](const QString& name) { return AskPlainText(name); };
   }
   const QString fileName = ReportFileName();
   ShowRunEnd(Preview->ShowReport(fileName, DefaultPrinterPaper()), fileName);
@@ -304,8 +309,14 @@ RunRequest TForm1::Request(const QString& fileName) {
   RunRequest request;
   request.FileName = fileName;
   request.ChooseMessage = [this](ReportSource& source) { return ChooseMessage(source); };
+  request.AskPlainText = [this](const QString& name) { return AskPlainText(name); };
   request.MakeDevice = [this, fileName] { return ChoosePrinter(fileName); };
   return request;
+}
+
+bool TForm1::AskPlainText(const QString& name) {
+  return Application()->Dialogs().Question(this, Application()->Title, PlainTextQuestion.arg(name),
+                                           PrintPlainTextButton, CancelButton);
 }
 
 std::unique_ptr<PrintDevice> TForm1::ChoosePrinter(const QString& fileName) {
@@ -329,8 +340,9 @@ void TForm1::BitBtn1Click() {
   ShowRunEnd(ProcessReport(Session, Request(fileName)), fileName);
 }
 
-void TForm1::PrintReport(const QString& fileName, int message) {
+void TForm1::PrintReport(const QString& fileName, int message, bool plainText) {
   RunRequest request = Request(fileName);
+  if (plainText) request.Layout = ReportLayout::PlainText;
   // The message the preview shows is printed without asking again.
   if (message)
     request.ChooseMessage = [message](ReportSource&) { return MessageChoice{message, {}}; };
@@ -366,6 +378,9 @@ MessageChoice TForm1::ChooseMessage(ReportSource& source) {
   std::vector<MessageSummary> reports;
   for (const MessageSummary& message : source.Messages())
     if (message.HoldsReport) reports.push_back(message);
-  if (reports.size() < 2) return LastReportIn(source);
+  // With no report among them, any message may be the one to print as plain text.
+  if (reports.empty()) reports = source.Messages();
+  if (reports.empty()) return LastReportIn(source);
+  if (reports.size() == 1) return {reports.front().Number, {}};
   return {TMessageChooser::Choose(this, reports).value_or(0), {}};
 }

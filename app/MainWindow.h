@@ -48,9 +48,9 @@ class TForm1 : public QWidget {
   void Button3Click();
   // The report laid out in the preview window, or the message box Process would show instead.
   void PreviewClick();
-  // Print... of the preview: the processing run on the report and message it shows, without
-  // asking for the message again.
-  void PrintReport(const QString& fileName, int message);
+  // Print... of the preview: the processing run on the report and message it shows, laid out as
+  // it shows them, without asking again.
+  void PrintReport(const QString& fileName, int message, bool plainText = false);
 
   // Where a confirmed print dialog sends the job: the chosen print queue. Tests put a recorder
   // here.
@@ -92,6 +92,8 @@ class TForm1 : public QWidget {
   std::unique_ptr<PrintDevice> ChoosePrinter(const QString& fileName);
   // Of several reports in a mailbox, the player picks one before the print dialog.
   MessageChoice ChooseMessage(ReportSource& source);
+  // A text without a marker line: whether the player has it printed as plain text.
+  bool AskPlainText(const QString& name);
   void CentreOnScreen();
   void Describe();
   // The message or error box for how the run on fileName ended; a run a signal cancelled ends

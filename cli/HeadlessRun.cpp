@@ -50,6 +50,8 @@ class ProgressLine : public CustomPrinters::ProgressDisplay {
   std::string Text;
 };
 
+const QString PlainAdvice = QStringLiteral("Give --plain to print it as plain text.");
+
 // A line on standard error as it stands: findings are read by editors, not by people only.
 void WriteError(const QString& text) {
   const QByteArray bytes = (EscapeControls(text) + QLatin1Char('\n')).toLocal8Bit();
@@ -86,6 +88,9 @@ int HeadlessRun::Execute() {
     request.ChooseMessage = [this](ReportSource& source) { return ChooseMessage(source); };
     request.MakeDevice = [this] { return ChoosePrinter(); };
     request.Observer = Checking;
+    request.Layout = Opts.Plain ? ReportLayout::PlainText : ReportLayout::Markup;
+    // A check is about markup alone.
+    if (Opts.Output != Target::Check) request.NoMarkerAdvice = PlainAdvice;
     request.ReportReady = [this](TTextFile* file) { Reading = file; };
     RunResult result;
     try {
@@ -211,11 +216,14 @@ MessageChoice HeadlessRun::ChooseMessage(ReportSource& source) {
 
 MessageChoice HeadlessRun::ChooseFrom(ReportSource& source) {
   const int number = Opts.Message;
-  if (number == 0 || (number == 1 && !source.IsMailbox())) return LastReportIn(source);
+  if ((number == 0 && !Opts.Plain) || (number <= 1 && !source.IsMailbox()))
+    return LastReportIn(source);
   const std::vector<MessageSummary>& messages = source.Messages();
+  if (Opts.Plain && number == 0)
+    return messages.empty() ? LastReportIn(source) : MessageChoice{int(messages.size()), {}};
   if (size_t(number) > messages.size())
     return {0, QStringLiteral("There is no message %1 in this file.").arg(number)};
-  if (!messages[size_t(number - 1)].HoldsReport)
+  if (!Opts.Plain && !messages[size_t(number - 1)].HoldsReport)
     return {0, QStringLiteral("Message %1 holds no game report.").arg(number)};
   return {number, {}};
 }

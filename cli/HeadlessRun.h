@@ -50,6 +50,9 @@ class HeadlessRun {
     // The message of a mailbox to print, counting every message from 1; 0 for the last one that
     // holds a report.
     int Message = 0;
+    // Every report prints as plain text, marker line or not; in a mailbox every message is then
+    // a report.
+    bool Plain = false;
     // The report opened already, when several runs print from it.
     std::shared_ptr<ReportSource> Source;
   };

@@ -102,7 +102,11 @@ std::optional<int> RenderJob::Parse(const QStringList& arguments) {
       QStringLiteral("List the messages of each report file on standard output, one line each: "
                      "number, date, sender, subject and whether it holds a report, split by "
                      "tabs."));
-  parser.addOptions({output, printer, trace, check, list, message, paper, encoding, quiet});
+  const QCommandLineOption plain(
+      QStringLiteral("plain"),
+      QStringLiteral("Print every report as plain text, marker line or not: each line as it "
+                     "stands, no command read. In a mailbox every message is then a report."));
+  parser.addOptions({output, printer, trace, check, list, message, plain, paper, encoding, quiet});
   parser.addPositionalArgument(
       QStringLiteral("report"),
       QStringLiteral("The report files, printed one after another; - reads standard input."),
@@ -133,6 +137,9 @@ std::optional<int> RenderJob::Parse(const QStringList& arguments) {
     return UsageError(QStringLiteral("--check cannot be combined with -o, -P, --trace or --list."));
   if (targets != 1 && !parser.isSet(check))
     return UsageError(QStringLiteral("Give exactly one of -o, -P, --trace, --list and --check."));
+  if (parser.isSet(plain) && (parser.isSet(check) || parser.isSet(list)))
+    return UsageError(QStringLiteral("--plain cannot be combined with --check or --list."));
+  Base.Plain = parser.isSet(plain);
   if (parser.values(output).size() > 1 || parser.values(printer).size() > 1 ||
       parser.values(paper).size() > 1 || parser.values(encoding).size() > 1 ||
       parser.values(message).size() > 1)
@@ -290,9 +297,10 @@ std::optional<int> RenderJob::CheckOutputs() {
       one.Name = DisplayName(one.Report);
       Opened opened = OpenSource(one);
       if (opened.Source && opened.Source->IsMailbox()) {
-        for (const MessageSummary& m : opened.Source->Messages())
-          if (m.HoldsReport) names.push_back(RenderOutput::PdfForMessage(Pdfs[i], m.Number));
-        if (!opened.Source->LastReport()) names.push_back(Pdfs[i]);
+        const std::vector<int> numbers = MessagesToPrint(*opened.Source);
+        for (const int number : numbers)
+          names.push_back(RenderOutput::PdfForMessage(Pdfs[i], number));
+        if (numbers.empty()) names.push_back(Pdfs[i]);
       } else if (opened.Source) {
         names.push_back(Pdfs[i]);
       }
@@ -358,6 +366,13 @@ int RenderJob::Run() {
   return worst;
 }
 
+std::vector<int> RenderJob::MessagesToPrint(ReportSource& source) const {
+  std::vector<int> numbers;
+  for (const MessageSummary& m : source.Messages())
+    if (m.HoldsReport || Base.Plain) numbers.push_back(m.Number);
+  return numbers;
+}
+
 // Each message of a mailbox that holds a report, as a document of its own: NAME-N.pdf in the
 // folder, or its trace after a line "message N".
 int RenderJob::PrintEveryMessage(HeadlessRun::Options options, Progress& progress, size_t report) {
@@ -372,9 +387,7 @@ int RenderJob::PrintEveryMessage(HeadlessRun::Options options, Progress& progres
   if (!opened.Source) return StatusOfFailure(opened.Failure);
   const std::shared_ptr<ReportSource> source = std::move(opened.Source);
   options.Source = source;
-  std::vector<int> numbers;
-  for (const MessageSummary& m : source->Messages())
-    if (m.HoldsReport) numbers.push_back(m.Number);
+  std::vector<int> numbers = MessagesToPrint(*source);
   // A file that is not a mailbox prints as it is; a mailbox without a report is refused by the run.
   if (!source->IsMailbox() || numbers.empty()) numbers = {0};
   int worst = HeadlessRun::Printed;

@@ -56,6 +56,8 @@ class RenderJob {
   static int StatusOfFailure(const RunResult& failure);
   // Every name the run writes, per message included: none twice, none one of the run's reports.
   std::optional<int> CheckOutputs();
+  // The messages --message all prints: those that hold a report, or with --plain every one.
+  std::vector<int> MessagesToPrint(ReportSource& source) const;
   int PrintEveryMessage(HeadlessRun::Options options, Progress& progress, size_t report);
 
   HeadlessRun::Options Base;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 
 #include "platform/Errors.h"
@@ -446,6 +447,7 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
   if (!chosen) return decoded;
   chosen->insert(0, header);
   decoded.File = TTextFile::FromBytes(*chosen);
+  decoded.Message = true;
   return decoded;
 }
 
@@ -467,6 +469,45 @@ std::string TextToCp1252(std::string_view text, const char* charset) {
   Converter toUtf8("UTF-8", iconvName.c_str());
   if (!toUtf8.Ok()) return PlainToCp1252(text);
   return Utf8ToCp1252(toUtf8.Convert(text, [](std::string_view) { return StandIn{1, '?'}; }));
+}
+
+std::vector<std::string> MessageHeaderLines(std::string_view header) {
+  static constexpr std::string_view Names[] = {"From", "To", "Date", "Subject"};
+  std::optional<std::string> values[std::size(Names)];
+  std::string* value = nullptr;  // of the field whose folded lines follow
+  while (!header.empty()) {
+    const size_t lineFeed = header.find('\n');
+    std::string_view line = header.substr(0, lineFeed);
+    header.remove_prefix(lineFeed == std::string_view::npos ? header.size() : lineFeed + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty()) break;
+    if (line.front() == ' ' || line.front() == '\t') {
+      if (value) value->append("\n").append(line);
+      continue;
+    }
+    value = nullptr;
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    for (size_t i = 0; i < std::size(Names); ++i) {
+      if (colon != Names[i].size() ||
+          g_ascii_strncasecmp(line.data(), Names[i].data(), colon) != 0 || values[i])
+        continue;
+      value = &values[i].emplace(line.substr(colon + 1));
+    }
+  }
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < std::size(Names); ++i) {
+    if (!values[i]) continue;
+    std::string text = Utf8ToCp1252(Mail().HeaderText(*values[i]));
+    // A value is one printed line: what it holds of line ends and other controls reads as blanks.
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    const size_t first = text.find_first_not_of(' ');
+    const size_t last = text.find_last_not_of(' ');
+    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    lines.push_back(std::string(Names[i]).append(": ").append(text));
+  }
+  return lines;
 }
 
 std::optional<bool> PlainTextHoldsMarkerLine(std::string_view text) {

@@ -27,6 +27,8 @@ struct DecodedReport {
   // would be, and whether they are a multipart/digest's.
   std::vector<std::string> Enclosed;
   bool Digest = false;
+  // File is a message's: it begins with the message's own header block and its empty line.
+  bool Message = false;
 };
 
 // The reading step in front of the interpreter: turns a report as mail programs save it into the
@@ -40,6 +42,11 @@ DecodedReport DecodeReport(std::unique_ptr<TTextFile> file, ReportEncoding encod
 // Whether a text holds a marker line, when it reads as it stands (ASCII, and no message): a quick
 // answer for a mailbox's messages; none when the text must be decoded first.
 std::optional<bool> PlainTextHoldsMarkerLine(std::string_view text);
+
+// Of a message's header block as it stands, its From, To, Date and Subject fields, in that order
+// and where present: "Subject: " and the value, its encoded words decoded, as code-page-1252
+// text on one line.
+std::vector<std::string> MessageHeaderLines(std::string_view header);
 
 // Text in the named charset as code page 1252, by the rules above; a charset that is unknown,
 // missing or ASCII takes the rule for a plain file (UTF-8 when it is, else code page 1252).

@@ -465,7 +465,10 @@ std::unique_ptr<TTextFile> ReportSource::Text(std::string_view bytes, const Plac
 
 DecodedReport ReportSource::Decode(int number) {
   const Place& place = Places[size_t(number - 1)];
-  return DecodeReport(Text(MessageBytes(place), place), Encoding);
+  DecodedReport report = DecodeReport(Text(MessageBytes(place), place), Encoding);
+  // A message of a mailbox has its header, MIME or not.
+  report.Message = report.File != nullptr;
+  return report;
 }
 
 bool ReportSource::AddEnclosed(const DecodedReport& decoded, std::vector<Place>& places,

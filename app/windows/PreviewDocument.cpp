@@ -52,13 +52,15 @@ PreviewDocument::~PreviewDocument() {
 }
 
 RunResult PreviewDocument::Lay(const QString& fileName, const PaperLayout& paper,
-                               const MessageChooser& chooseMessage) {
+                               const MessageChooser& chooseMessage,
+                               const PlainTextQuestion& askPlainText) {
   const QString folder = QDir::tempPath();
   Descriptor file(OpenUnnamed(QFile::encodeName(folder)));
   if (file.Fd < 0)
     throw EPrinter("Cannot create a temporary file for the preview in " + folder.toStdString() +
                    ": " + std::strerror(errno));
   int message = 0;
+  bool plain = false;
   {
     DescriptorOutput pdf(file.Fd, QStringLiteral("the preview in ") + folder);
     if (!pdf.Begin()) throw EPrinter(pdf.errorString().toStdString());
@@ -72,6 +74,8 @@ RunResult PreviewDocument::Lay(const QString& fileName, const PaperLayout& paper
       message = choice.Number;
       return choice;
     };
+    if (askPlainText)
+      request.AskPlainText = [&](const QString& name) { return plain = askPlainText(name); };
     request.MakeDevice = [&] {
       auto device = std::make_unique<PdfDevice>(QString(), paper);
       device->SetSink(&pdf);
@@ -90,6 +94,7 @@ RunResult PreviewDocument::Lay(const QString& fileName, const PaperLayout& paper
   // The old document's file closes with the guard.
   std::swap(File, file.Fd);
   ShownMessage = message;
+  ShownPlain = plain;
   return {};
 }
 

@@ -142,7 +142,7 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 RunResult TPreviewForm::ShowReport(const QString& fileName, const PaperLayout& paper) {
   RunResult result;
   try {
-    result = Doc.Lay(fileName, paper, ChooseMailboxMessage);
+    result = Doc.Lay(fileName, paper, ChooseMailboxMessage, AskPlainText);
   } catch (...) {
     hide();
     throw;
@@ -268,7 +268,7 @@ void TPreviewForm::PrintClick() {
   if (!OnPrint || ReportFile.isEmpty()) return;
   {
     const DisabledWindow disabled(this);
-    OnPrint(ReportFile, Doc.Message());
+    OnPrint(ReportFile, Doc.Message(), Doc.PlainText());
   }
   if (isVisible()) activateWindow();
 }

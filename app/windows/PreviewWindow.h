@@ -24,11 +24,13 @@ class TPreviewForm : public QWidget {
   // the result is for the caller to show as Process would.
   RunResult ShowReport(const QString& fileName, const PaperLayout& paper);
 
-  // What Print... does: the processing run on the report and message shown, through the print
-  // dialog.
-  std::function<void(const QString& fileName, int message)> OnPrint;
+  // What Print... does: the processing run on the report and message shown, laid out as shown
+  // (plainText: as plain text), through the print dialog.
+  std::function<void(const QString& fileName, int message, bool plainText)> OnPrint;
   // Which message of a mailbox to lay out; unset: the last that holds a report.
   PreviewDocument::MessageChooser ChooseMailboxMessage;
+  // Whether a text without a marker line is shown as plain text; unset: it is refused.
+  PreviewDocument::PlainTextQuestion AskPlainText;
 
   const PreviewDocument& Document() const { return Doc; }
   const QString& FileName() const { return ReportFile; }

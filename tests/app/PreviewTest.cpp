@@ -298,10 +298,6 @@ TEST_F(PreviewTest, RefusedReportsGetProcesssMessageAndNoWindow) {
       {"no name", "", "You have not assigned a filename!", DialogSeam::Icon::None},
       {"missing file", Dir.filePath("absent.txt"), Dir.filePath("absent.txt") + ": File not found.",
        DialogSeam::Icon::Error},
-      {"no marker", WriteReport("STARTREP at the start only\r\n", QStringLiteral("nomark.txt")),
-       "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM "
-       "to get a new copy of the item.",
-       DialogSeam::Icon::None},
       {"empty", WriteReport("", QStringLiteral("empty.txt")),
        "The file " + Dir.filePath("empty.txt") + " is empty.", DialogSeam::Icon::None},
       {"not text", WriteReport(QByteArray("Subject: turn") + '\0' + "\r\n", "nul.txt"),

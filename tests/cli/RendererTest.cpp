@@ -113,7 +113,8 @@ TEST_F(Renderer, RefusedReportsExitWith1AndTheWindowsMessage) {
       {"no marker line", Write("From: gm\r\nno marker here\r\n", "plain.txt"),
        "zazovuvivi-render: " + Dir.filePath("plain.txt").toUtf8() +
            ": I'm sorry but the file you have selected appears to be corrupt.  "
-           "Please contact your GM to get a new copy of the item.\n"},
+           "Please contact your GM to get a new copy of the item. Give --plain to print it as "
+           "plain text.\n"},
       {"empty name", QString(), "zazovuvivi-render: You have not assigned a filename!\n"},
       {"empty file", Write("", "empty.txt"),
        "zazovuvivi-render: " + Dir.filePath("empty.txt").toUtf8() + ": The file " +

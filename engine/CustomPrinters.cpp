@@ -376,9 +376,23 @@ void PrintWrappedRun(const char* run, int32_t count) { WrappedRun(State(), run, 
 
 namespace {
 
+// What an observer hears of a piece of a wrapped run: apart from the loop, which printing
+// without one runs with its registers to itself.
+[[gnu::cold, gnu::noinline]] void TellPiece(EngineState& s, const char* piece, int32_t n,
+                                            const char* word, int32_t wordCount, int32_t endX,
+                                            int32_t depth) {
+  s.Observer->RunDrawn({piece, n, word, wordCount, s.PenX, endX, s.PenY, s.BaselineOffset, depth,
+                        Canvas().Font.Style.Contains(fsUnderline), false, false});
+}
+
+[[gnu::cold, gnu::noinline]] void TellCut(EngineState& s, const char* first, const char* word,
+                                          int32_t wordCount, int32_t at) {
+  s.Observer->RunCut(word, wordCount, at, FitsALine(s, first, wordCount));
+}
+
 void WrappedRun(EngineState& s, const char* run, int32_t count, const char* source) {
+  // The report's text of the piece at run is source + (run - first).
   const char* const first = run;
-  const char* const word = source;
   const int32_t wordCount = count;
   while (count > 0) {
     // The longest prefix that ends at or before the right edge. Extents only grow with the
@@ -402,22 +416,20 @@ void WrappedRun(EngineState& s, const char* run, int32_t count, const char* sour
     // The prefix's extent, as GetTextExtentPointA would measure it again.
     const SIZE size{static_cast<int32_t>(extent), metrics.Height};
     const int32_t shift = AlignmentShift(s, size.cy);
-    if (s.PenY + static_cast<int64_t>(size.cy) > s.PrintableHeight) NewPageFor(s, source);
+    if (s.PenY + static_cast<int64_t>(size.cy) > s.PrintableHeight)
+      NewPageFor(s, source + (run - first));
     TextOutA(Dc(), s.PenX, DrawingY(s, shift), run, n);
-    const int32_t endX = ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx);
     if (s.Observer && n > 0)
-      s.Observer->RunDrawn({source, n, word, wordCount, s.PenX, endX, s.PenY, s.BaselineOffset,
-                            s.BaselineOffset + shift + metrics.Ascent,
-                            Canvas().Font.Style.Contains(fsUnderline), false, false});
+      TellPiece(s, source + (run - first), n, source, wordCount,
+                ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx),
+                s.BaselineOffset + shift + metrics.Ascent);
     count -= n;
     run += n;
-    source += n;
     if (count > 0) {
-      if (s.Observer && n > 0)
-        s.Observer->RunCut(word, wordCount, int32_t(source - word), FitsALine(s, first, wordCount));
-      NewLineFor(s, source);
+      if (s.Observer && n > 0) TellCut(s, first, source, wordCount, int32_t(run - first));
+      NewLineFor(s, source + (run - first));
     } else {
-      s.PenX = endX;
+      s.PenX = ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx);
     }
   }
 }

@@ -176,6 +176,8 @@ void TMarkupCheck::MarkerFound(int lineNumber, std::string_view line, size_t at)
   const Place marker{lineNumber, int(at)};
   const size_t after = at + Marker.size();
   Close = after < line.size() ? std::string(1, line[after]) : std::string();
+  BreakPatterns = {Pattern("P"), Pattern("DU")};
+  StopsPattern = Open + "ST";
   if (after >= line.size()) {
     Add(Kind::Error, marker, "no-close-delimiter",
         QStringLiteral("the marker line ends with STARTREP, so there is no close delimiter: no "
@@ -266,7 +268,7 @@ void TMarkupCheck::CommandChosen(const CommandChoice& choice) {
   Carried.assign(choice.Carried);
   // A page break asked for waits for what comes next; a run of them is one break, and anything
   // else carries it out.
-  if (Carried == Pattern("P") || Carried == Pattern("DU")) {
+  if (Carried == BreakPatterns[0] || Carried == BreakPatterns[1]) {
     if (!BreakRequested) BreakAt = CommandAt;
     BreakRequested = true;
   } else {
@@ -305,7 +307,7 @@ void TMarkupCheck::FieldRead(std::string_view segment, std::string_view field, i
             .arg(value));
   // Digits, then a comma, a semicolon or a blank, then digits again: a list separated by
   // something else than the dot, of which only the first number is read.
-  if (Carried != Open + "ST" || SeparatorsIn == segment.data()) return;
+  if (Carried != StopsPattern || SeparatorsIn == segment.data()) return;
   bool separated = false;
   for (size_t i = 1; i + 1 < field.size() && !separated; ++i) {
     if (!IsAsciiDigit(field[i - 1])) continue;

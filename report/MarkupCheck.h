@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -136,6 +137,9 @@ class TMarkupCheck : public TReportObserver, public CustomPrinters::EngineObserv
   std::vector<MarkupFinding> HeaderLine;
   std::string Open;
   std::string Close;
+  // Patterns compared with every command carried out.
+  std::array<std::string, 2> BreakPatterns;
+  std::string StopsPattern;
   int LineNumber = 0;
   std::string_view Line;
   // The held command joined with the line just read, and how much of it was held.

@@ -27,9 +27,7 @@ verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "met" : "MISSED" }
 
 "$build/bench/zv-make-report" 2000000 markup >"$work/turn.txt"
 # The report the check is timed on must be one it passes, or it would time the findings' output.
-# The made-up boxes hold "Vega IV", whose I box drawing turns into a line: that finding is still
-# made, only not written.
-check=(-q --check -Wno-box-letters)
+check=(-q --check)
 "$render" "${check[@]}" "$work/turn.txt" || { echo "$NAME: the made-up report has findings" >&2; exit 1; }
 
 hyperfine -N --style none --warmup 2 --runs "$runs" --export-json "$work/check.json" \

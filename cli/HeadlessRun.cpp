@@ -58,6 +58,13 @@ void WriteError(const QString& text) {
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
+// A line on standard output, in order with the trace and the list written there; the text is
+// escaped already.
+void WriteOut(const QString& text) {
+  const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+  RenderJob::Out().write(bytes.constData(), bytes.size());
+}
+
 }  // namespace
 
 HeadlessRun::HeadlessRun(Options options, Progress& progress)
@@ -91,6 +98,7 @@ int HeadlessRun::Execute() {
     request.Layout = Opts.Plain ? ReportLayout::PlainText : ReportLayout::Markup;
     // A check is about markup alone.
     if (Opts.Output != Target::Check) request.NoMarkerAdvice = PlainAdvice;
+    request.LayoutObserver = Checking;
     request.ReportReady = [this](TTextFile* file) { Reading = file; };
     RunResult result;
     try {
@@ -191,17 +199,37 @@ int HeadlessRun::CheckStatus(const RunResult& result, TMarkupCheck& check) {
       return OutputFailed;
   }
   const QString name = Opts.Name.isEmpty() ? RenderJob::DisplayName(Opts.Report) : Opts.Name;
-  for (const MarkupFinding& finding : check.Findings()) WriteError(finding.Format(name));
+  int shown[3] = {};
+  for (const MarkupFinding& finding : check.Findings()) {
+    if (finding.Severity != MarkupFinding::Kind::Error &&
+        ((!Opts.Notes && finding.Severity == MarkupFinding::Kind::Note) ||
+         Opts.TurnedOff.contains(
+             QLatin1String(finding.Name.data(), qsizetype(finding.Name.size())))))
+      continue;
+    ++shown[int(finding.Severity)];
+    if (Opts.Json)
+      WriteOut(finding.Json(name));
+    else
+      WriteError(finding.Format(name));
+  }
   // A mailbox's summary names the message, as its findings do.
   const QString message =
       CheckedMessage ? QStringLiteral("message %1: ").arg(*CheckedMessage) : QString();
-  if (Opts.Summary)
-    WriteError(QStringLiteral("%1: %2%3 pages, %4 errors, %5 warnings")
+  const int errors = shown[int(MarkupFinding::Kind::Error)];
+  const int warnings = shown[int(MarkupFinding::Kind::Warning)];
+  const int notes = shown[int(MarkupFinding::Kind::Note)];
+  if (Opts.Summary && !Opts.Json)
+    WriteError(QStringLiteral("%1: %2%3 pages, %4 errors, %5 warnings%6")
                    .arg(name, message)
                    .arg(pages)
-                   .arg(check.Errors())
-                   .arg(check.Warnings()));
-  return check.Findings().empty() ? Printed : Refused;
+                   .arg(errors)
+                   .arg(warnings)
+                   .arg(notes > 0 ? QStringLiteral(", %1 notes").arg(notes) : QString()));
+  if (Opts.Json && !RenderJob::Out().flush()) {
+    ComplainAbout(QStringLiteral("Cannot write the findings to standard output"), false);
+    return OutputFailed;
+  }
+  return errors + warnings == 0 ? Printed : Refused;
 }
 
 MessageChoice HeadlessRun::ChooseMessage(ReportSource& source) {

@@ -21,6 +21,7 @@
 #include "platform/Printable.h"
 #include "reading/ReportSource.h"
 #include "reading/TextFile.h"
+#include "report/MarkupCheck.h"
 
 namespace {
 
@@ -84,8 +85,16 @@ std::optional<int> RenderJob::Parse(const QStringList& arguments) {
   const QCommandLineOption check(
       QStringLiteral("check"),
       QStringLiteral("Check the reports' markup and print nothing: each finding goes to "
-                     "standard error as FILE:LINE:COLUMN: error|warning: TEXT, then a summary "
-                     "line per report. Exit status 1 when any report has a finding."));
+                     "standard error as FILE:LINE:COLUMN: error|warning|note: TEXT, then a "
+                     "summary line per report. Exit status 1 when an error or a warning is "
+                     "shown. -Wno-KIND leaves out one kind of finding, -Wno-notes every note; "
+                     "errors are always shown."));
+  const QCommandLineOption format(
+      QStringLiteral("format"),
+      QStringLiteral("With --check: text (default), or json for one JSON object per finding and "
+                     "line on standard output (file, message, line, column, kind, severity, "
+                     "text), with no summary."),
+      QStringLiteral("text|json"), QStringLiteral("text"));
   const QCommandLineOption encoding(
       QStringLiteral("encoding"),
       QStringLiteral("How the reports are read: auto (a MIME message, UTF-8 or code page 1252, "
@@ -106,13 +115,38 @@ std::optional<int> RenderJob::Parse(const QStringList& arguments) {
       QStringLiteral("plain"),
       QStringLiteral("Print every report as plain text, marker line or not: each line as it "
                      "stands, no command read. In a mailbox every message is then a report."));
-  parser.addOptions({output, printer, trace, check, list, message, plain, paper, encoding, quiet});
+  parser.addOptions(
+      {output, printer, trace, check, format, list, message, plain, paper, encoding, quiet});
   parser.addPositionalArgument(
       QStringLiteral("report"),
       QStringLiteral("The report files, printed one after another; - reads standard input."),
       QStringLiteral("REPORT..."));
 
-  if (!parser.parse(arguments)) return UsageError(parser.errorText());
+  // -Wno-KIND is no form the parser takes, so the check's filters are taken out first: up to
+  // "--", and never in the place of another option's value.
+  static const QStringList valueOptions = {
+      QStringLiteral("-o"),        QStringLiteral("--output"), QStringLiteral("-P"),
+      QStringLiteral("--printer"), QStringLiteral("--paper"),  QStringLiteral("--encoding"),
+      QStringLiteral("--message"), QStringLiteral("--format")};
+  QStringList parsed;
+  QStringList filters;
+  bool positionalOnly = false;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (i > 0 && !positionalOnly) {
+      if (argument == QLatin1String("--")) {
+        positionalOnly = true;
+      } else if (argument.startsWith(QLatin1String("-W"))) {
+        filters << argument;
+        continue;
+      } else if (valueOptions.contains(argument) && i + 1 < arguments.size()) {
+        parsed << argument << arguments[++i];
+        continue;
+      }
+    }
+    parsed << argument;
+  }
+  if (!parser.parse(parsed)) return UsageError(parser.errorText());
   // Fonts come straight from their files, queues from libcups and nothing waits for events, so
   // the run needs no application object. What the object would have set up and the run does use
   // is the user's locale (system messages, the character sets of mail).
@@ -142,8 +176,33 @@ std::optional<int> RenderJob::Parse(const QStringList& arguments) {
   Base.Plain = parser.isSet(plain);
   if (parser.values(output).size() > 1 || parser.values(printer).size() > 1 ||
       parser.values(paper).size() > 1 || parser.values(encoding).size() > 1 ||
-      parser.values(message).size() > 1)
+      parser.values(message).size() > 1 || parser.values(format).size() > 1)
     return UsageError(QStringLiteral("An option is given more than once."));
+  if (!parser.isSet(check) && (!filters.isEmpty() || parser.isSet(format)))
+    return UsageError(QStringLiteral("-W and --format go with --check."));
+  for (const QString& filter : filters) {
+    if (filter == QLatin1String("-Wno-notes")) {
+      Base.Notes = false;
+      continue;
+    }
+    if (!filter.startsWith(QLatin1String("-Wno-")))
+      return UsageError(
+          QStringLiteral("Unknown option %1: -W takes no-KIND or no-notes.").arg(filter));
+    const QString name = filter.mid(5);
+    const FindingKind* kind = FindFindingKind(name.toStdString());
+    if (!kind)
+      return UsageError(QStringLiteral("Unknown kind of finding in %1; zazovuvivi-markup(5) "
+                                       "lists them.")
+                            .arg(filter));
+    if (kind->Severity == MarkupFinding::Kind::Error)
+      return UsageError(QStringLiteral("%1: errors cannot be turned off.").arg(filter));
+    Base.TurnedOff << name;
+  }
+  const QString formatName = parser.value(format).toLower();
+  if (formatName == QLatin1String("json"))
+    Base.Json = true;
+  else if (formatName != QLatin1String("text"))
+    return UsageError(QStringLiteral("Unknown format: %1").arg(parser.value(format)));
   if (parser.isSet(message)) {
     const QString value = parser.value(message);
     bool number = false;

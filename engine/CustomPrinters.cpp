@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/EngineObserver.h"
 #include "platform/Errors.h"
 #include "platform/Printer.h"
 
@@ -70,22 +71,40 @@ char BoxDrawingChar(char c) {
   }
 }
 
+void NewLineFor(EngineState& s, const char* cause);
+void NewPageFor(EngineState& s, const char* cause);
+
 // The tab character: on to the next multiple of eight average widths, counted from x = 0.
-void TabAdvance(EngineState& s) {
+void TabAdvance(EngineState& s, const char* tab) {
   const int64_t c = 8 * static_cast<int64_t>(AverageCharWidth());
   // A font without width would divide by zero; the pen then stays.
   if (c > 0) {
     const int64_t x = s.PenX;
     s.PenX = ClampToInt32(x + c - ((c + x + 1) % c) + 1);
   }
-  if (s.PenX > s.PrintableWidth) NewLine();
+  if (s.PenX > s.PrintableWidth) NewLineFor(s, tab);
 }
 
 // The pieces PrintText cuts its text into.
 void PrintRun(EngineState& s, std::string_view run);
 void PrintBlank(EngineState& s);
-void PrintPoundSign();
+void PrintPoundSign(EngineState& s, const char* sign);
 void PrintBoxRun(EngineState& s, const char* run, int32_t count);
+// A run wrapped at the right edge; an observer hears of it as `source`, the report's own text.
+void WrappedRun(EngineState& s, const char* run, int32_t count, const char* source);
+
+// Whether a run fits between the margins, for an observer told of its cut.
+bool FitsALine(const EngineState& s, const char* run, int32_t count) {
+  const FontMetrics& metrics = Dc()->CurrentMetrics();
+  int64_t extent = 0;
+  for (int32_t i = 0; i < count; ++i) extent += metrics.Advance[static_cast<unsigned char>(run[i])];
+  return extent <= static_cast<int64_t>(s.PrintableWidth) - s.LeftMargin;
+}
+
+void TellFont(const EngineState& s) {
+  const TFont& font = Printer()->Canvas.Font;
+  s.Observer->FontChanged(font.Size, font.Style, s.UnderlineActive);
+}
 
 // Vertical alignment: a piece sits on the bottom of the tallest one before it on the line.
 int32_t AlignmentShift(EngineState& s, int32_t height) {
@@ -162,14 +181,18 @@ void AbortPrintJob() noexcept {
   }
 }
 
-void StartNewPage() {
-  EngineState& s = State();
+void StartNewPage() { NewPageFor(State(), nullptr); }
+
+namespace {
+
+void NewPageFor(EngineState& s, const char* cause) {
   s.PenX = s.LeftMargin;
   s.PenY = s.TopMargin;
   s.LineMaxHeight = 0;
   s.TabStopIndex = 0;
   Printer()->NewPage();
   ++s.PageNumber;
+  if (s.Observer) s.Observer->PageStarted(cause, s.PageNumber);
   // A page that a page range leaves out is laid out at full speed, and the display goes on naming
   // the last page sent.
   if (!Printer()->PageSent()) return;
@@ -177,8 +200,9 @@ void StartNewPage() {
   Sleep(PagePauseMs);
 }
 
-void AdvanceLines(int32_t count, int32_t height) {
-  EngineState& s = State();
+void AdvanceLinesFor(EngineState& s, int32_t count, int32_t height, const char* cause) {
+  const int32_t fromY = s.PenY;
+  const int32_t tallest = s.LineMaxHeight;
   s.PenX = s.LeftMargin;
   s.LineMaxHeight = 0;
   s.TabStopIndex = 0;
@@ -203,14 +227,24 @@ void AdvanceLines(int32_t count, int32_t height) {
   // A huge count must not wrap the pen round to the top of the page.
   if (last.Whole) {
     s.PenY = ClampToInt32(static_cast<int64_t>(s.PenY) + last.Steps);
-    return;
+  } else {
+    const long double y = static_cast<long double>(s.PenY) + last.Rounded;
+    s.PenY = static_cast<int32_t>(std::clamp<long double>(y, std::numeric_limits<int32_t>::min(),
+                                                          std::numeric_limits<int32_t>::max()));
   }
-  const long double y = static_cast<long double>(s.PenY) + last.Rounded;
-  s.PenY = static_cast<int32_t>(std::clamp<long double>(y, std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max()));
+  if (s.Observer)
+    s.Observer->LineAdvanced(cause, ClampToInt32(int64_t(s.PenY) - fromY), tallest, s.LayoutScale);
 }
 
-void NewLine() { AdvanceLines(1, LineHeight); }
+void NewLineFor(EngineState& s, const char* cause) { AdvanceLinesFor(s, 1, LineHeight, cause); }
+
+}  // namespace
+
+void AdvanceLines(int32_t count, int32_t height) {
+  AdvanceLinesFor(State(), count, height, nullptr);
+}
+
+void NewLine() { NewLineFor(State(), nullptr); }
 
 // --- Margins and box drawing ---
 
@@ -226,32 +260,51 @@ void SetTopMargin(int32_t margin) {
   if (s.PenY == 0) s.PenY = margin;
 }
 
-void BoxDrawingOn() { State().BoxDrawingActive = true; }
-void BoxDrawingOff() { State().BoxDrawingActive = false; }
+void BoxDrawingOn() {
+  EngineState& s = State();
+  s.BoxDrawingActive = true;
+  if (s.Observer) s.Observer->BoxDrawingChanged(true);
+}
+
+void BoxDrawingOff() {
+  EngineState& s = State();
+  s.BoxDrawingActive = false;
+  if (s.Observer) s.Observer->BoxDrawingChanged(false);
+}
 
 // --- Fonts and attributes ---
 
+// The font procedures work on the printer's canvas alone, with or without a session.
 void SetNormalFont() {
   TFont& font = Canvas().Font;
   font.Style = TFontStyles{};
   font.Size = 10;
+  if (Attached && Attached->Observer) TellFont(*Attached);
 }
 
 void SetSmallFont() {
   TFont& font = Canvas().Font;
   font.Style = TFontStyles{};
   font.Size = 7;
+  if (Attached && Attached->Observer) TellFont(*Attached);
 }
 
-void SetBold() { Canvas().Font.Style = fsBold; }
+void SetBold() {
+  Canvas().Font.Style = fsBold;
+  if (Attached && Attached->Observer) TellFont(*Attached);
+}
 
-void SetLargeFont() { Canvas().Font.Size = 12; }
+void SetLargeFont() {
+  Canvas().Font.Size = 12;
+  if (Attached && Attached->Observer) TellFont(*Attached);
+}
 
 void UnderlineOn() {
   EngineState& s = State();
   TFont& font = Canvas().Font;
   font.Style = font.Style + fsUnderline;
   s.UnderlineActive = true;
+  if (s.Observer) TellFont(s);
 }
 
 void UnderlineOff() {
@@ -260,6 +313,7 @@ void UnderlineOff() {
   TFont& font = Canvas().Font;
   font.Style = font.Style - fsUnderline;
   s.UnderlineActive = false;
+  if (s.Observer) TellFont(s);
 }
 
 void RaiseBaseline() { State().BaselineOffset = -10; }
@@ -282,19 +336,19 @@ void PrintText(std::string_view text) {
     PrintRun(s, text.substr(runStart, i - runStart));
     switch (c) {
       case '\t':
-        TabAdvance(s);
+        TabAdvance(s, &text[i]);
         break;
       case '\n':
-        NewLine();
+        NewLineFor(s, &text[i]);
         break;
       case '\f':
-        StartNewPage();
+        NewPageFor(s, &text[i]);
         break;
       case ' ':
         PrintBlank(s);
         break;
       case '#':
-        PrintPoundSign();
+        PrintPoundSign(s, &text[i]);
         break;
       default:  // the carriage return leaves no mark
         break;
@@ -313,13 +367,33 @@ void PrintRun(EngineState& s, std::string_view run) {
   if (s.BoxDrawingActive)
     PrintBoxRun(s, run.data(), count);
   else
-    PrintWrappedRun(run.data(), count);
+    WrappedRun(s, run.data(), count, run.data());
 }
 
 }  // namespace
 
-void PrintWrappedRun(const char* run, int32_t count) {
-  EngineState& s = State();
+void PrintWrappedRun(const char* run, int32_t count) { WrappedRun(State(), run, count, run); }
+
+namespace {
+
+// What an observer hears of a piece of a wrapped run: apart from the loop, which printing
+// without one runs with its registers to itself.
+[[gnu::cold, gnu::noinline]] void TellPiece(EngineState& s, const char* piece, int32_t n,
+                                            const char* word, int32_t wordCount, int32_t endX,
+                                            int32_t depth) {
+  s.Observer->RunDrawn({piece, n, word, wordCount, s.PenX, endX, s.PenY, s.BaselineOffset, depth,
+                        Canvas().Font.Style.Contains(fsUnderline), false, false});
+}
+
+[[gnu::cold, gnu::noinline]] void TellCut(EngineState& s, const char* first, const char* word,
+                                          int32_t wordCount, int32_t at) {
+  s.Observer->RunCut(word, wordCount, at, FitsALine(s, first, wordCount));
+}
+
+void WrappedRun(EngineState& s, const char* run, int32_t count, const char* source) {
+  // The report's text of the piece at run is source + (run - first).
+  const char* const first = run;
+  const int32_t wordCount = count;
   while (count > 0) {
     // The longest prefix that ends at or before the right edge. Extents only grow with the
     // length, so one pass over the advances finds it without measuring every shorter prefix.
@@ -342,32 +416,43 @@ void PrintWrappedRun(const char* run, int32_t count) {
     // The prefix's extent, as GetTextExtentPointA would measure it again.
     const SIZE size{static_cast<int32_t>(extent), metrics.Height};
     const int32_t shift = AlignmentShift(s, size.cy);
-    if (s.PenY + static_cast<int64_t>(size.cy) > s.PrintableHeight) StartNewPage();
+    if (s.PenY + static_cast<int64_t>(size.cy) > s.PrintableHeight)
+      NewPageFor(s, source + (run - first));
     TextOutA(Dc(), s.PenX, DrawingY(s, shift), run, n);
+    if (s.Observer && n > 0)
+      TellPiece(s, source + (run - first), n, source, wordCount,
+                ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx),
+                s.BaselineOffset + shift + metrics.Ascent);
     count -= n;
     run += n;
-    if (count > 0)
-      NewLine();
-    else
+    if (count > 0) {
+      if (s.Observer && n > 0) TellCut(s, first, source, wordCount, int32_t(run - first));
+      NewLineFor(s, source + (run - first));
+    } else {
       s.PenX = ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx);
+    }
   }
 }
-
-namespace {
 
 void PrintBlank(EngineState& s) {
   // The blank's extent, as GetTextExtentPointA measures it.
   const FontMetrics& metrics = Dc()->CurrentMetrics();
   const SIZE size{metrics.Advance[' '], metrics.Height};
   // Drawn only for its underline, at the line's own height.
-  if (s.UnderlineActive) TextOutA(Dc(), s.PenX, s.PenY, " ", 1);
-  s.PenX = ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx);
+  const int32_t endX = ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx);
+  if (s.UnderlineActive) {
+    TextOutA(Dc(), s.PenX, s.PenY, " ", 1);
+    if (s.Observer)
+      s.Observer->RunDrawn({" ", 1, " ", 1, s.PenX, endX, s.PenY, s.BaselineOffset, metrics.Ascent,
+                            Canvas().Font.Style.Contains(fsUnderline), false, true});
+  }
+  s.PenX = endX;
   if (size.cy > s.LineMaxHeight) s.LineMaxHeight = size.cy;
 }
 
-void PrintPoundSign() {
+void PrintPoundSign(EngineState& s, const char* sign) {
   static const char pound = '\xA3';
-  PrintWrappedRun(&pound, 1);
+  WrappedRun(s, &pound, 1, sign);
 }
 
 void PrintBoxRun(EngineState& s, const char* run, int32_t count) {
@@ -376,10 +461,18 @@ void PrintBoxRun(EngineState& s, const char* run, int32_t count) {
     SIZE size;
     GetTextExtentPointA(Dc(), &run[i], 1, &size);
     const int32_t shift = AlignmentShift(s, size.cy);
-    if (s.PenX + static_cast<int64_t>(size.cx) > s.PrintableWidth) NewLine();
-    if (s.PenY + static_cast<int64_t>(size.cy) > s.PrintableHeight) StartNewPage();
+    if (s.PenX + static_cast<int64_t>(size.cx) > s.PrintableWidth) {
+      if (s.Observer && i > 0) s.Observer->RunCut(run, count, i, FitsALine(s, run, count));
+      NewLineFor(s, &run[i]);
+    }
+    if (s.PenY + static_cast<int64_t>(size.cy) > s.PrintableHeight) NewPageFor(s, &run[i]);
     TextOutA(Dc(), s.PenX, DrawingY(s, shift), &drawn, 1);
-    s.PenX = ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx);
+    const int32_t endX = ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx);
+    if (s.Observer)
+      s.Observer->RunDrawn({&run[i], 1, run, count, s.PenX, endX, s.PenY, s.BaselineOffset,
+                            s.BaselineOffset + shift + Dc()->CurrentMetrics().Ascent,
+                            Canvas().Font.Style.Contains(fsUnderline), true, false});
+    s.PenX = endX;
   }
 }
 
@@ -414,13 +507,20 @@ void AddTabStop(int32_t column) {
   ++s.TabStopCount;
   s.TabStops[s.TabStopCount] = ClampToInt32(static_cast<int64_t>(column) * s.TabStops[0] +
                                             static_cast<int64_t>(s.LeftMargin));
+  if (s.Observer)
+    s.Observer->TabStopAdded(s.TabStopCount, column, s.TabStops[s.TabStopCount], s.PrintableWidth,
+                             s.LeftMargin, s.TabStops[0]);
 }
 
 void MoveToNextTabStop() {
   EngineState& s = State();
   if (s.TabStopIndex <= MaxTabStops) ++s.TabStopIndex;
-  if (s.TabStopIndex <= s.TabStopCount && s.TabStops[s.TabStopIndex] <= s.PrintableWidth)
-    s.PenX = s.TabStops[s.TabStopIndex];
+  const bool set = s.TabStopIndex <= s.TabStopCount;
+  const bool onPage = set && s.TabStops[s.TabStopIndex] <= s.PrintableWidth;
+  const int32_t fromX = s.PenX;
+  if (onPage) s.PenX = s.TabStops[s.TabStopIndex];
+  if (s.Observer)
+    s.Observer->TabStopTaken({s.TabStopIndex, s.TabStopCount, fromX, s.PenX, set, onPage});
 }
 
 }  // namespace CustomPrinters

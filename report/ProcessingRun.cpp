@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <new>
+#include <utility>
 
 #include "engine/CustomPrinters.h"
 #include "engine/PrintSession.h"
@@ -43,6 +44,20 @@ QString NoMarkerMessage(TTextFile& file, const QString& name) {
   }
   return CorruptFileMessage;
 }
+
+// The engine's listener for one run; the session's state goes on without it after the run.
+class LayoutListening {
+ public:
+  LayoutListening(CustomPrinters::EngineState& state, CustomPrinters::EngineObserver* observer)
+      : State(state), Before(std::exchange(state.Observer, observer)) {}
+  ~LayoutListening() { State.Observer = Before; }
+  LayoutListening(const LayoutListening&) = delete;
+  LayoutListening& operator=(const LayoutListening&) = delete;
+
+ private:
+  CustomPrinters::EngineState& State;
+  CustomPrinters::EngineObserver* Before;
+};
 
 // The job begins on the device the request makes; false when the user cancelled.
 bool StartPrinting(PrintSession& session, const RunRequest& request,
@@ -122,6 +137,7 @@ RunResult ProcessReport(PrintSession& session, const RunRequest& request) {
     }
     if (request.ReportReady) request.ReportReady(file.get());
 
+    const LayoutListening listening(session.State(), request.LayoutObserver);
     PrintSession::JobGuard job(session);
     if (!StartPrinting(session, request, interpreter))
       return RunResult{RunEnd::CancelledBeforePrinting, QString()};

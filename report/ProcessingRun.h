@@ -9,6 +9,9 @@
 #include "reading/ReportDecoder.h"
 #include "reading/ReportSource.h"
 
+namespace CustomPrinters {
+class EngineObserver;
+}
 class PrintDevice;
 class PrintSession;
 class TReportObserver;
@@ -67,6 +70,8 @@ struct RunRequest {
   QString NoMarkerAdvice;
   // Who hears the interpreter's decisions: nobody, as for printing, when null.
   TReportObserver* Observer = nullptr;
+  // Who hears the engine's decisions while it lays the report out: nobody when null.
+  CustomPrinters::EngineObserver* LayoutObserver = nullptr;
   // The report as it will be read, once decoded; it lives until the run ends.
   std::function<void(TTextFile*)> ReportReady;
 };

@@ -120,6 +120,7 @@ TForm1::TForm1(QWidget* parent)
   connect(InputFilename, &QLineEdit::returnPressed, this,
           [this] { Application()->Guard([this] { BitBtn1Click(); }); });
   Describe();
+  Progress.FocusAfterJobOn(InputFilename);
 
   DeviceForPrinter = [](const QPrinter& printer) -> std::unique_ptr<PrintDevice> {
     return ::DeviceForPrinter(printer);

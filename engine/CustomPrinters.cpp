@@ -27,7 +27,6 @@ EngineState& State() {
 constexpr const char* JobTitle = "Quorvel Printer System";
 constexpr double LayoutUnitsPerPage = 2600.0;
 constexpr int32_t LineHeight = 36;
-constexpr uint32_t PagePauseMs = 500;
 
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
@@ -170,11 +169,10 @@ void StartNewPage() {
   s.TabStopIndex = 0;
   Printer()->NewPage();
   ++s.PageNumber;
-  // A page that a page range leaves out is laid out at full speed, and the display goes on naming
-  // the last page sent.
+  // A page that a page range leaves out is not named: the display goes on naming the last page
+  // sent. No page waits: the print system takes pages as fast as they come.
   if (!Printer()->PageSent()) return;
   if (s.Display) s.Display->SetStatusText(PageStatusText(s));
-  Sleep(PagePauseMs);
 }
 
 void AdvanceLines(int32_t count, int32_t height) {

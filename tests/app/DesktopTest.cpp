@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPageRanges>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -81,13 +83,34 @@ TEST(ReportPathTest, TypedPathsAreTakenAsMeant) {
   }
 }
 
+// Runs an action as each new page begins, once the device has it.
+class PageHookDevice : public zvtest::FaultyDevice {
+ public:
+  PageHookDevice(std::unique_ptr<PrintDevice> inner, std::function<void()> onPage)
+      : FaultyDevice(std::move(inner)), OnPage(std::move(onPage)) {}
+  void NewPage() override {
+    FaultyDevice::NewPage();
+    OnPage();
+  }
+
+ private:
+  std::function<void()> OnPage;
+};
+
 class DesktopTest : public zvtest::ProgramWindowsTest {
  protected:
   void SetUp() override {
     ProgramWindowsTest::SetUp();
-    SetSleepFunction([this](uint32_t) {
-      if (OnPause) OnPause();
-    });
+    SetSleepFunction([this](uint32_t) { ++Pauses; });
+  }
+  void OpenWindows() {
+    ProgramWindowsTest::OpenWindows();
+    const auto device = Main->DeviceForPrinter;
+    Main->DeviceForPrinter = [this, device](const QPrinter& printer) {
+      return std::make_unique<PageHookDevice>(device(printer), [this] {
+        if (OnNewPage) OnNewPage();
+      });
+    };
   }
   void TearDown() override {
     CloseWindows();
@@ -126,7 +149,8 @@ class DesktopTest : public zvtest::ProgramWindowsTest {
     return event.isAccepted();
   }
 
-  std::function<void()> OnPause;  // at each new page's pause
+  std::function<void()> OnNewPage;
+  int Pauses = 0;
 };
 
 QString PdfText(const QString& pdf, int first = 0, int last = 0) {
@@ -287,16 +311,17 @@ TEST_F(DesktopTest, ClosingThePrintingWindowCancelsTheJob) {
   const Case cases[] = {
       {"close box", [this](TPrintingStatusForm* w) { EXPECT_FALSE(SendClose(w)); }},
       {"escape", [](TPrintingStatusForm* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+      {"cancel button", [](TPrintingStatusForm* w) { w->CancelButton->click(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString pdf = PrintToFile(Dir.filePath(QString("%1.pdf").arg(c.name)));
-    int pauses = 0;
-    OnPause = [&] {
-      if (++pauses == 2) c.close(Status.get());
+    int pages = 0;
+    OnNewPage = [&] {
+      if (++pages == 2) c.close(Status.get());
     };
     Main->BitBtn1->click();
-    EXPECT_EQ(pauses, 2) << "the job went on after the cancel";
+    EXPECT_EQ(pages, 2) << "the job went on after the cancel";
     EXPECT_TRUE(Dialogs->Messages.empty()) << "a cancel is no error";
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_FALSE(Printer()->Printing());
@@ -305,7 +330,7 @@ TEST_F(DesktopTest, ClosingThePrintingWindowCancelsTheJob) {
     EXPECT_EQ(Status->Label1->text(), "Printing Page");
   }
   // The next job is not cancelled by the last one's close.
-  OnPause = nullptr;
+  OnNewPage = nullptr;
   const QString next = PrintToFile(Dir.filePath("next.pdf"));
   Main->BitBtn1->click();
   EXPECT_TRUE(QFile::exists(next));
@@ -317,7 +342,7 @@ TEST_F(DesktopTest, CancelMomentsLeaveNothingOrTheWholeDocument) {
   OpenWindows();
   Main->show();
   // Surface calls: BeginDoc 1, "a" 2, "b" 3 (the first break is passed over), NewPage 4 and its
-  // pause, "c" 5 (the last page's last text), EndDoc 6.
+  // new page's start, "c" 5 (the last page's last text), EndDoc 6.
   const QString report = Dir.filePath("short.txt");
   {
     QFile file(report);
@@ -329,14 +354,14 @@ TEST_F(DesktopTest, CancelMomentsLeaveNothingOrTheWholeDocument) {
   const auto escape = [this] { QTest::keyClick(Status.get(), Qt::Key_Escape); };
   struct Case {
     const char* name;
-    int afterCall;  // 0: at the page pause
+    int afterCall;  // 0: as the new page begins
     std::function<void()> cancel;
     bool whole;
   };
   const Case cases[] = {
       {"after BeginDoc", 1, closeBox, false},
       {"on the first page", 2, escape, false},
-      {"in the page pause", 0, closeBox, false},
+      {"as the second page begins", 0, closeBox, false},
       {"on the last page, just before EndDoc", 5, escape, false},
       {"after EndDoc", 6, closeBox, true},
   };
@@ -349,7 +374,7 @@ TEST_F(DesktopTest, CancelMomentsLeaveNothingOrTheWholeDocument) {
       if (c.afterCall > 0) device->AfterCall(c.afterCall, c.cancel);
       return device;
     };
-    OnPause = c.afterCall == 0 ? c.cancel : std::function<void()>();
+    OnNewPage = c.afterCall == 0 ? c.cancel : std::function<void()>();
     Main->BitBtn1->click();
     EXPECT_TRUE(Dialogs->Messages.empty()) << "a cancel is no error";
     EXPECT_FALSE(Printer()->Printing());
@@ -370,7 +395,7 @@ TEST_F(DesktopTest, MainWindowCloseBoxDoesNothingDuringAJob) {
   Main->SetReportFile(WriteReport(3));
   const QString pdf = PrintToFile(Dir.filePath("whole.pdf"));
   bool closed = true;
-  OnPause = [&] { closed = SendClose(Main.get()); };
+  OnNewPage = [&] { closed = SendClose(Main.get()); };
   Main->BitBtn1->click();
   EXPECT_FALSE(closed);
   EXPECT_TRUE(Main->isVisible());
@@ -389,6 +414,99 @@ TEST_F(DesktopTest, MinimisedCloseSavesThePlaceFromBeforeTheMinimise) {
   ASSERT_TRUE(Main->isMinimized());
   EXPECT_TRUE(SendClose(Main.get()));
   EXPECT_TRUE(Contents()->contains("StartXPos=150\r\nStartYPos=90\r\n")) << Contents()->data();
+}
+
+// The print system takes pages as fast as they come; the window still names each one in turn.
+TEST_F(DesktopTest, ManyPagesPrintWithoutPausesAndEachIsNamed) {
+  OpenWindows();
+  Main->show();
+  Main->SetReportFile(WriteReport(20));
+  const QString pdf = PrintToFile(Dir.filePath("twenty.pdf"));
+  QStringList named;
+  // As a page begins, the window still names the one before it.
+  OnNewPage = [&] { named << Status->Label1->text(); };
+  Main->BitBtn1->click();
+  ASSERT_TRUE(Dialogs->Messages.empty()) << Dialogs->Messages[0].Text.toStdString();
+  EXPECT_EQ(Pauses, 0);
+  QStringList expected;
+  for (int page = 1; page < 20; ++page) expected << QString("Printing Page %1...").arg(page);
+  EXPECT_EQ(named, expected);
+  EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+}
+
+// Notes when a window was shown and hidden.
+class ShownFor : public QObject {
+ public:
+  explicit ShownFor(QWidget* window) { window->installEventFilter(this); }
+  qint64 Milliseconds = -1;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) Clock.start();
+    if (event->type() == QEvent::Hide && Clock.isValid()) Milliseconds = Clock.elapsed();
+    return false;
+  }
+
+ private:
+  QElapsedTimer Clock;
+};
+
+TEST_F(DesktopTest, StatusWindowOfAShortJobStaysUpLongEnoughToBeSeen) {
+  OpenWindows();
+  Main->show();
+  Main->SetReportFile(WriteReport(1));
+  PrintToFile(Dir.filePath("short.pdf"));
+  ShownFor shown(Status.get());
+  bool mainEnabledWhileShown = false;
+  OnNewPage = [&] { mainEnabledWhileShown = Main->isEnabled(); };
+  Main->BitBtn1->click();
+  EXPECT_GE(shown.Milliseconds, PrintingProgress::MinimumShownMs);
+  EXPECT_FALSE(mainEnabledWhileShown);
+  EXPECT_TRUE(Main->isEnabled());
+  QApplication::processEvents();
+  EXPECT_EQ(Main->focusWidget(), Main->InputFilename) << "typing goes on in the path box";
+}
+
+// A range, copies or a file chosen for one job never carry over into the next report's dialog;
+// the printer chosen does.
+TEST_F(DesktopTest, EachJobsPrintDialogStartsAtAllPagesOneCopyAndNoFile) {
+  if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+    GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+  OpenWindows();
+  Main->show();
+  Main->SetReportFile(WriteReport(4));
+  const QString ranged = PrintToFile(Dir.filePath("ranged.pdf"), [](QPrinter& printer) {
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setPageRanges(QPageRanges::fromString("1-2,4,7"));
+    printer.setCopyCount(3);
+  });
+  Main->BitBtn1->click();
+  ASSERT_TRUE(Dialogs->Messages.empty()) << Dialogs->Messages[0].Text.toStdString();
+  EXPECT_EQ(PdfPages(ranged), 3) << "a page past the report's end prints nothing";
+
+  const QString next = Dir.filePath("turn13.txt");
+  ASSERT_TRUE(QFile::copy(WriteReport(2), next));
+  Main->SetReportFile(next);
+  struct Offered {
+    QPrinter::PrintRange range;
+    int from, to, copies;
+    QString file, docName;
+    QPrinter::OutputFormat format;
+  } offered{};
+  Dialogs->PrintAnswer = false;
+  Dialogs->OnPrint = [&](QPrinter& printer) {
+    offered = {printer.printRange(),  printer.fromPage(),       printer.toPage(),
+               printer.copyCount(),   printer.outputFileName(), printer.docName(),
+               printer.outputFormat()};
+  };
+  Main->BitBtn1->click();
+  EXPECT_EQ(offered.range, QPrinter::AllPages);
+  EXPECT_EQ(offered.from, 1);
+  EXPECT_EQ(offered.to, 9999) << "what lets the Pages field take entries";
+  EXPECT_EQ(offered.copies, 1);
+  EXPECT_EQ(offered.file, QString()) << "Qt then names the file after this report";
+  EXPECT_EQ(offered.docName, "turn13");
+  EXPECT_EQ(offered.format, QPrinter::PdfFormat) << "the PDF entry chosen last stays chosen";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QMoveEvent>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QShortcut>
 #include <QThread>
 #include <QUrl>
 #include <QWindow>
@@ -49,9 +50,10 @@ QPushButton* PlaceButton(QPushButton* button, const char* name, const QRect& geo
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(QWidget* parent, bool windowsPlaceable)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      WindowsPlaceable(windowsPlaceable) {
   Form1 = this;
   if (!Application()->MainForm) Application()->MainForm = this;
   setObjectName("Form1");
@@ -116,6 +118,15 @@ TForm1::TForm1(QWidget* parent)
   onClick(BitBtn1, [this] { BitBtn1Click(); });
   onClick(Button3, [this] { Button3Click(); });
   onClick(PreviewButton, [this] { PreviewClick(); });
+  // Keys a desktop program has; each acts at once, as a click does.
+  const auto key = [this](const QKeySequence& sequence, std::function<void()> handler) {
+    auto* shortcut = new QShortcut(sequence, this);
+    connect(shortcut, &QShortcut::activated, this,
+            [handler = std::move(handler)] { Application()->Guard(handler); });
+  };
+  key(QKeySequence(Qt::Key_F1), [this] { Button1Click(); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { Button3Click(); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
   // Enter in the path box does what Process does.
   connect(InputFilename, &QLineEdit::returnPressed, this,
           [this] { Application()->Guard([this] { BitBtn1Click(); }); });
@@ -139,7 +150,8 @@ void TForm1::FormCreate() {
   InputFilename->setText(settings.ReadString(SettingsSection, "PrevFilename", ""));
   const int32_t x = settings.ReadInteger(SettingsSection, "StartXPos", -1);
   const int32_t y = settings.ReadInteger(SettingsSection, "StartYPos", -1);
-  if (x != -1 && y != -1) {
+  // Where the window system places windows, a saved place would not be honoured.
+  if (x != -1 && y != -1 && WindowsPlaceable) {
     if (FramePlacement::PlaceFits(this, QPoint(x, y)))
       move(x, y);
     else
@@ -154,10 +166,14 @@ void TForm1::FormClose() {
   // writes before or after this one, never between its keys.
   settings.BeginUpdate();
   settings.WriteString(SettingsSection, "PrevFilename", InputFilename->text());
-  // The frame's place in the normal state, also when the window closes minimised.
-  const QPoint place = isMinimized() ? NormalFramePos : pos();
-  settings.WriteInteger(SettingsSection, "StartXPos", place.x());
-  settings.WriteInteger(SettingsSection, "StartYPos", place.y());
+  // The frame's place in the normal state, also when the window closes minimised. Where the
+  // window system places windows, the place Qt reports is no place on the screen: the saved one
+  // stays for the next start on a desktop that honours it.
+  if (WindowsPlaceable) {
+    const QPoint place = isMinimized() ? NormalFramePos : pos();
+    settings.WriteInteger(SettingsSection, "StartXPos", place.x());
+    settings.WriteInteger(SettingsSection, "StartYPos", place.y());
+  }
   settings.UpdateFile();
 }
 

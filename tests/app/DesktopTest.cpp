@@ -17,10 +17,13 @@
 #include <QTest>
 #include <QUrl>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "app/PlatformChoice.h"
+#include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
 #include "platform/Printer.h"
@@ -507,6 +510,114 @@ TEST_F(DesktopTest, EachJobsPrintDialogStartsAtAllPagesOneCopyAndNoFile) {
   EXPECT_EQ(offered.file, QString()) << "Qt then names the file after this report";
   EXPECT_EQ(offered.docName, "turn13");
   EXPECT_EQ(offered.format, QPrinter::PdfFormat) << "the PDF entry chosen last stays chosen";
+}
+
+TEST(PlatformChoiceTest, DisplayMissingAndThePlatformAskedFor) {
+  const QString none;
+  const QString missing =
+      "zazovuvivi needs a graphical display; zazovuvivi-render prints without one.";
+  struct Case {
+    const char* name;
+    std::map<QString, QString> env;
+    QStringList args;
+    bool waylandPlugin;
+    QString missing, ask;
+  };
+  const Case cases[] = {
+      {"nothing at all", {}, {}, true, missing, none},
+      {"X11", {{"DISPLAY", ":0"}}, {}, true, none, none},
+      {"Wayland with Qt's plugin",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "wayland"}},
+       {},
+       true,
+       none,
+       none},
+      {"Wayland without it, XWayland there",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "wayland"}},
+       {},
+       false,
+       none,
+       "xcb"},
+      {"Wayland without it or XWayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, {}, false, none, none},
+      {"offscreen needs no display", {{"QT_QPA_PLATFORM", "offscreen"}}, {}, true, none, none},
+      {"a platform named is left alone",
+       {{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "w"}, {"DISPLAY", ":0"}},
+       {},
+       false,
+       none,
+       none},
+      {"xcb named without a display", {{"QT_QPA_PLATFORM", "xcb"}}, {}, true, missing, none},
+      {"-platform wins",
+       {{"QT_QPA_PLATFORM", "xcb"}},
+       {"-platform", "offscreen"},
+       true,
+       none,
+       none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlatformChoice::Surroundings around;
+    around.Environment = [&c](const char* name) {
+      const auto found = c.env.find(QString::fromLatin1(name));
+      return found == c.env.end() ? QString() : found->second;
+    };
+    around.Arguments = QStringList{"zazovuvivi"} + c.args;
+    around.WaylandPluginInstalled = [&c] { return c.waylandPlugin; };
+    EXPECT_EQ(PlatformChoice::MissingDisplay(around), c.missing);
+    EXPECT_EQ(PlatformChoice::PlatformToAsk(around), c.ask);
+  }
+}
+
+// Where the window system places windows itself, the place saved under X11 is neither applied
+// nor replaced by one the program could only have made up.
+TEST_F(DesktopTest, WithoutPlaceableWindowsTheSavedPlaceIsNeitherUsedNorOverwritten) {
+  Put("[PRINTING_INFORMATION]\r\nPrevFilename=/a.txt\r\nStartXPos=100\r\nStartYPos=200\r\n");
+  const auto openUnplaceable = [this] {
+    CloseWindows();
+    Main = std::make_unique<TForm1>(nullptr, false);
+    Form2Window = std::make_unique<TForm2>(Main.get());
+    Form3Window = std::make_unique<TForm3>(Main.get());
+  };
+  openUnplaceable();
+  EXPECT_TRUE(Main->PlacementIsCentred());
+  Main->show();
+  QApplication::processEvents();
+  Main->move(300, 310);
+  Main->InputFilename->setText("/b.txt");
+  EXPECT_TRUE(SendClose(Main.get()));
+  EXPECT_EQ(*Contents(),
+            "[PRINTING_INFORMATION]\r\nPrevFilename=/b.txt\r\nStartXPos=100\r\nStartYPos=200\r\n");
+
+  Put("");
+  openUnplaceable();
+  Main->show();
+  EXPECT_TRUE(SendClose(Main.get()));
+  EXPECT_EQ(*Contents(), "[PRINTING_INFORMATION]\r\nPrevFilename=\r\n");
+}
+
+// Keys act at once: what they start has happened when the key press returns.
+TEST_F(DesktopTest, ShortcutsActAtOnce) {
+  OpenWindows();
+  Main->show();
+  QApplication::setActiveWindow(Main.get());
+  QApplication::processEvents();
+  Main->InputFilename->setText(Dir.filePath("absent.txt"));
+
+  QTest::keyClick(Main.get(), Qt::Key_V, Qt::AltModifier);
+  ASSERT_EQ(Dialogs->Messages.size(), 1u) << "Alt+V previews without the click animation's wait";
+  EXPECT_TRUE(Dialogs->Messages[0].Text.contains("absent.txt"));
+
+  QTest::keyClick(Main.get(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(Dialogs->OpenRequests.size(), 1u) << "Ctrl+O browses";
+
+  QTest::keyClick(Main.get(), Qt::Key_F1);
+  EXPECT_TRUE(Form2Window->isVisible()) << "F1 opens the simple instructions";
+  Form2Window->hide();
+
+  QApplication::setActiveWindow(Main.get());
+  QTest::keyClick(Main.get(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(Main->isVisible()) << "Ctrl+Q closes the main window";
+  EXPECT_TRUE(Contents()) << "as its close box does, saving the settings";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -83,9 +84,7 @@ TForm1::TForm1(QWidget* parent, bool windowsPlaceable)
   QFont processFont("MS Sans Serif", 10);
   processFont.setBold(true);
   BitBtn1->setFont(processFont);
-  QPalette processPalette = BitBtn1->palette();
-  processPalette.setColor(QPalette::ButtonText, QColor(0, 128, 0));
-  BitBtn1->setPalette(processPalette);
+  ColourProcessCaption();
   InputFilename = new QLineEdit(this);
   InputFilename->setObjectName("InputFilename");
   InputFilename->setGeometry(8, 8, 400, 21);
@@ -262,6 +261,28 @@ void TForm1::CentreOnScreen() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     return primary ? QRect(QPoint(0, 0), primary->geometry().size()) : QRect();
   });
+}
+
+void TForm1::ColourProcessCaption() {
+  const QPalette palette = QApplication::palette(BitBtn1);
+  QPalette processPalette = BitBtn1->palette();
+  for (const QPalette::ColorGroup group :
+       {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    processPalette.setColor(group, QPalette::ButtonText,
+                            ReadableGreen(palette.color(group, QPalette::Button),
+                                          palette.color(group, QPalette::ButtonText)));
+  BitBtn1->setPalette(processPalette);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A desktop switched to a dark theme while the program runs.
+  if (event->type() == QEvent::ApplicationPaletteChange) ColourProcessCaption();
+  // A fixed-size window has no maximised state; a desktop that maximises it all the same (a
+  // double click on a title bar the toolkit draws) gets it back at its size.
+  if (event->type() == QEvent::WindowStateChange &&
+      (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 void TForm1::moveEvent(QMoveEvent* event) {

@@ -84,6 +84,7 @@ class TForm1 : public QWidget {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -97,6 +98,7 @@ class TForm1 : public QWidget {
   // Of several reports in a mailbox, the player picks one before the print dialog.
   MessageChoice ChooseMessage(ReportSource& source);
   void CentreOnScreen();
+  void ColourProcessCaption();
   void Describe();
   // The message or error box for how the run on fileName ended; a run a signal cancelled ends
   // the program.

@@ -62,7 +62,8 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   NextButton = MakeButton(this, QStringLiteral("Next >"), QStringLiteral("Page Down"));
   NextButton->setAccessibleName(QStringLiteral("Next page"));
   PageLabel = new QLabel(this);
-  PageLabel->setAccessibleName(QStringLiteral("Page"));
+  // Read as its text, which a screen reader hears change from page to page.
+  PageLabel->setAccessibleDescription(QStringLiteral("The page shown"));
   PageLabel->setMinimumWidth(PageLabel->fontMetrics().horizontalAdvance("Page 0000 of 0000"));
   ZoomBox = new QComboBox(this);
   ZoomBox->addItems(

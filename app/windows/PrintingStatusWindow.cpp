@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "app/windows/Buttons.h"
 #include "app/windows/FramePlacement.h"
@@ -34,7 +35,8 @@ TPrintingStatusForm::TPrintingStatusForm(QWidget* mainWindow, std::function<bool
   setAccessibleName(windowTitle());
   setAccessibleDescription(
       QStringLiteral("Cancel, closing it or pressing Escape cancels the printing"));
-  Label1->setAccessibleName(QStringLiteral("Page being printed"));
+  // No name of its own: a screen reader reads the text, and hears each change of it.
+  Label1->setAccessibleDescription(QStringLiteral("The page being printed"));
   Label1->setObjectName("Label1");
   QFont labelFont("MS Sans Serif");
   labelFont.setPixelSize(16);
@@ -57,7 +59,12 @@ TPrintingStatusForm::TPrintingStatusForm(QWidget* mainWindow, std::function<bool
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(Label1);
   layout->addWidget(CancelButton, 0, Qt::AlignRight);
-  setMinimumWidth(201);
+  // Wide enough for its caption in a title bar a toolkit draws itself, in the bold font title bars
+  // use, with room for the bar's ends.
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  titleFont.setPointSize(std::max(titleFont.pointSize(), 10));
+  setMinimumWidth(std::max(201, QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 64));
   layout->activate();
 }
 
@@ -66,6 +73,7 @@ TPrintingStatusForm::~TPrintingStatusForm() {
 }
 
 void TPrintingStatusForm::ShowAndFocus() {
+  FramePlacement::KeepOver(this, MainWindow);
   if (!PlacedOnce && MainWindow) {
     PlacedOnce = true;
     QWidget* mainWindow = MainWindow;

@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/PlatformChoice.h"
+#include "app/windows/Buttons.h"
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
@@ -618,6 +621,52 @@ TEST_F(DesktopTest, ShortcutsActAtOnce) {
   QTest::keyClick(Main.get(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(Main->isVisible()) << "Ctrl+Q closes the main window";
   EXPECT_TRUE(Contents()) << "as its close box does, saving the settings";
+}
+
+TEST(ProcessCaptionTest, GreenReadableOnTheButtonElseTheButtonText) {
+  const QColor text(1, 2, 3);
+  const struct {
+    const char* name;
+    QColor button;
+    bool green;
+  } cases[] = {
+      {"Qt's light grey keeps the designed green", QColor(0xef, 0xef, 0xef), true},
+      {"white", Qt::white, true},
+      {"a dark theme gets a light green", QColor(0x35, 0x35, 0x35), true},
+      {"black", Qt::black, true},
+      {"mid grey: no green is readable", QColor(0x77, 0x77, 0x77), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QColor chosen = ReadableGreen(c.button, text);
+    if (!c.green) {
+      EXPECT_EQ(chosen, text);
+      continue;
+    }
+    EXPECT_GT(chosen.green(), chosen.red());
+    const auto luminance = [](const QColor& colour) {
+      const auto f = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * f(colour.redF()) + 0.7152 * f(colour.greenF()) + 0.0722 * f(colour.blueF());
+    };
+    const double a = luminance(chosen), b = luminance(c.button);
+    EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.45);
+  }
+  EXPECT_EQ(ReadableGreen(QColor(0xef, 0xef, 0xef), text), QColor(0, 128, 0));
+}
+
+TEST_F(DesktopTest, FixedSizeMainWindowOffersNoMaximiseAndComesBackFromOne) {
+  OpenWindows();
+  EXPECT_FALSE(Main->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(Status->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(Form2Window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  Main->show();
+  Main->setWindowState(Qt::WindowMaximized);
+  QApplication::processEvents();
+  EXPECT_FALSE(Main->isMaximized());
+  EXPECT_EQ(Main->size(), QSize(433, 105));
+  EXPECT_TRUE(Main->isVisible());
 }
 
 }  // namespace

@@ -229,9 +229,13 @@ void TPreviewForm::ShowPage() {
   PreviousButton->setEnabled(Page > 0);
   NextButton->setEnabled(Page + 1 < count);
   UpdateZoomBox();
-  const QImage image = Doc.Render(Page, Dpi());
+  // Drawn in the screen's own pixels: at a scale of 2 a page drawn at 96 dpi and stretched would
+  // be blurred.
+  const double ratio = devicePixelRatioF();
+  QImage image = Doc.Render(Page, Dpi() * ratio);
+  image.setDevicePixelRatio(ratio);
   PageView->setPixmap(QPixmap::fromImage(image));
-  PageView->resize(image.size() + QSize(2 * PageMargin, 2 * PageMargin));
+  PageView->resize(image.deviceIndependentSize().toSize() + QSize(2 * PageMargin, 2 * PageMargin));
 }
 
 void TPreviewForm::resizeEvent(QResizeEvent* event) {

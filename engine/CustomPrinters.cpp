@@ -28,7 +28,6 @@ EngineState& State() {
 constexpr const char* JobTitle = "Quorvel Printer System";
 constexpr double LayoutUnitsPerPage = 2600.0;
 constexpr int32_t LineHeight = 36;
-constexpr uint32_t PagePauseMs = 500;
 
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
@@ -193,11 +192,10 @@ void NewPageFor(EngineState& s, const char* cause) {
   Printer()->NewPage();
   ++s.PageNumber;
   if (s.Observer) s.Observer->PageStarted(cause, s.PageNumber);
-  // A page that a page range leaves out is laid out at full speed, and the display goes on naming
-  // the last page sent.
+  // A page that a page range leaves out is not named: the display goes on naming the last page
+  // sent. No page waits: the print system takes pages as fast as they come.
   if (!Printer()->PageSent()) return;
   if (s.Display) s.Display->SetStatusText(PageStatusText(s));
-  Sleep(PagePauseMs);
 }
 
 void AdvanceLinesFor(EngineState& s, int32_t count, int32_t height, const char* cause) {

@@ -62,7 +62,8 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   NextButton = MakeButton(this, QStringLiteral("Next >"), QStringLiteral("Page Down"));
   NextButton->setAccessibleName(QStringLiteral("Next page"));
   PageLabel = new QLabel(this);
-  PageLabel->setAccessibleName(QStringLiteral("Page"));
+  // Read as its text, which a screen reader hears change from page to page.
+  PageLabel->setAccessibleDescription(QStringLiteral("The page shown"));
   PageLabel->setMinimumWidth(PageLabel->fontMetrics().horizontalAdvance("Page 0000 of 0000"));
   ZoomBox = new QComboBox(this);
   ZoomBox->addItems(
@@ -228,9 +229,13 @@ void TPreviewForm::ShowPage() {
   PreviousButton->setEnabled(Page > 0);
   NextButton->setEnabled(Page + 1 < count);
   UpdateZoomBox();
-  const QImage image = Doc.Render(Page, Dpi());
+  // Drawn in the screen's own pixels: at a scale of 2 a page drawn at 96 dpi and stretched would
+  // be blurred.
+  const double ratio = devicePixelRatioF();
+  QImage image = Doc.Render(Page, Dpi() * ratio);
+  image.setDevicePixelRatio(ratio);
   PageView->setPixmap(QPixmap::fromImage(image));
-  PageView->resize(image.size() + QSize(2 * PageMargin, 2 * PageMargin));
+  PageView->resize(image.deviceIndependentSize().toSize() + QSize(2 * PageMargin, 2 * PageMargin));
 }
 
 void TPreviewForm::resizeEvent(QResizeEvent* event) {

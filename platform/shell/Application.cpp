@@ -87,9 +87,6 @@ class RealDialogs : public DialogSeam {
                       QAbstractPrintDialog::PrintCollateCopies);
     dialog.setMinMax(1, 9999);
     OfferOnlyWhatAFileHonours(dialog);
-    // Qt 6.4's "Pages" field refuses every entry, even "1"; From and To choose the same pages.
-    for (const char* name : {"pagesRadioButton", "pagesLineEdit"})
-      if (auto* field = dialog.findChild<QWidget*>(QLatin1String(name))) field->hide();
     return dialog.exec() == QDialog::Accepted;
   }
 

@@ -46,7 +46,8 @@ struct TOpenDialog {
   bool Execute(QWidget* parent);
 };
 
-// The print dialog keeps its printer, so a second run offers the choices of the first.
+// The print dialog keeps the printer chosen last in this run of the program; every other choice
+// starts afresh for each job.
 struct TPrintDialog {
   QPrinter Printer{QPrinter::HighResolution};
   bool Execute(QWidget* parent);

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "cli/Progress.h"
-#include "cli/RenderJob.h"
+#include "cli/StandardOutput.h"
 #include "devices/MeasuringDevice.h"
 #include "devices/PdfDevice.h"
 #include "devices/QueueDevice.h"
@@ -62,7 +62,7 @@ void WriteError(const QString& text) {
 // escaped already.
 void WriteOut(const QString& text) {
   const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
-  RenderJob::Out().write(bytes.constData(), bytes.size());
+  StandardOutput().write(bytes.constData(), bytes.size());
 }
 
 }  // namespace
@@ -72,11 +72,15 @@ HeadlessRun::HeadlessRun(Options options, Progress& progress)
 
 HeadlessRun::~HeadlessRun() = default;
 
+QString HeadlessRun::DisplayName(const QString& report) {
+  return report == QLatin1String("-") ? QStringLiteral("(standard input)") : report;
+}
+
 void HeadlessRun::ComplainAbout(const QString& text, bool aboutTheReport) const {
   if (!Opts.Name.isEmpty() && (aboutTheReport || Opts.NameEveryMessage))
-    RenderJob::Complain(Opts.Name + QStringLiteral(": ") + text);
+    Progress::Message(Opts.Name + QStringLiteral(": ") + text);
   else
-    RenderJob::Complain(text);
+    Progress::Message(text);
 }
 
 int HeadlessRun::Execute() {
@@ -89,7 +93,7 @@ int HeadlessRun::Execute() {
     if (Opts.Output == Target::Check) Checking = &check;
     RunRequest request;
     request.FileName = Opts.Report;
-    request.NameInMessages = RenderJob::DisplayName;
+    request.NameInMessages = DisplayName;
     request.Encoding = Opts.Encoding;
     request.Source = Opts.Source;
     request.ChooseMessage = [this](ReportSource& source) { return ChooseMessage(source); };
@@ -126,7 +130,7 @@ std::unique_ptr<PrintDevice> HeadlessRun::ChoosePrinter() {
       return std::make_unique<QueueDevice>(Opts.Destination, paper);
     case Target::Trace:
       // The trace measures exactly as the PDF would.
-      return std::make_unique<RecorderDevice>(RenderJob::Out(),
+      return std::make_unique<RecorderDevice>(StandardOutput(),
                                               std::make_unique<PdfDevice>(QString(), paper));
     case Target::Check:
       break;
@@ -148,7 +152,7 @@ int HeadlessRun::EndWith(const RunResult& result) {
 int HeadlessRun::StatusOf(const RunResult& result) {
   switch (result.End) {
     case RunEnd::Printed:
-      if (Opts.Output == Target::Trace && !RenderJob::Out().flush()) {
+      if (Opts.Output == Target::Trace && !StandardOutput().flush()) {
         ComplainAbout(QStringLiteral("Cannot write the trace to standard output"), false);
         return OutputFailed;
       }
@@ -166,7 +170,7 @@ int HeadlessRun::StatusOf(const RunResult& result) {
     case RunEnd::CancelledDuringJob:
       // Only a signal cancels here, and the program ends by it; a reader of the trace keeps
       // what was written before.
-      if (Opts.Output == Target::Trace) RenderJob::Out().flush();
+      if (Opts.Output == Target::Trace) StandardOutput().flush();
       return OutputFailed;
     case RunEnd::OutputFailed:
       break;
@@ -198,7 +202,7 @@ int HeadlessRun::CheckStatus(const RunResult& result, TMarkupCheck& check) {
       ComplainAbout(ErrorBoxText(result.Message), true);
       return OutputFailed;
   }
-  const QString name = Opts.Name.isEmpty() ? RenderJob::DisplayName(Opts.Report) : Opts.Name;
+  const QString name = Opts.Name.isEmpty() ? DisplayName(Opts.Report) : Opts.Name;
   int shown[3] = {};
   for (const MarkupFinding& finding : check.Findings()) {
     if (finding.Severity != MarkupFinding::Kind::Error &&
@@ -225,7 +229,7 @@ int HeadlessRun::CheckStatus(const RunResult& result, TMarkupCheck& check) {
                    .arg(errors)
                    .arg(warnings)
                    .arg(notes > 0 ? QStringLiteral(", %1 notes").arg(notes) : QString()));
-  if (Opts.Json && !RenderJob::Out().flush()) {
+  if (Opts.Json && !StandardOutput().flush()) {
     ComplainAbout(QStringLiteral("Cannot write the findings to standard output"), false);
     return OutputFailed;
   }

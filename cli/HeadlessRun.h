@@ -74,6 +74,8 @@ class HeadlessRun {
   bool ReadsStandardInput() const { return Opts.Report == QLatin1String("-"); }
 
   static constexpr const char* ProgramName = "zazovuvivi-render";
+  // How messages name a report given on the command line.
+  static QString DisplayName(const QString& report);
 
  protected:
   // The output named on the command line.

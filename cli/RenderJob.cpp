@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <ext/stdio_sync_filebuf.h>
 #include <ostream>
 
 #include "cli/Progress.h"
+#include "cli/StandardOutput.h"
 #include "devices/OutputFile.h"
 #include "devices/RecorderDevice.h"
 #include "platform/Errors.h"
@@ -36,16 +36,6 @@ RenderJob::RenderJob() = default;
 RenderJob::~RenderJob() = default;
 
 void RenderJob::Complain(const QString& text) { Progress::Message(text); }
-
-std::ostream& RenderJob::Out() {
-  static __gnu_cxx::stdio_sync_filebuf<char> buffer(stdout);
-  static std::ostream out(&buffer);
-  return out;
-}
-
-QString RenderJob::DisplayName(const QString& report) {
-  return report == QLatin1String("-") ? QStringLiteral("(standard input)") : report;
-}
 
 int RenderJob::UsageError(const QString& text) const {
   Complain(text);
@@ -295,7 +285,7 @@ int RenderJob::ListMessages() const {
   for (const QString& report : Reports) {
     HeadlessRun::Options one = Base;
     one.Report = report;
-    one.Name = DisplayName(report);
+    one.Name = HeadlessRun::DisplayName(report);
     const Opened opened = OpenSource(one);
     const std::shared_ptr<ReportSource>& source = opened.Source;
     if (!source) {
@@ -353,7 +343,7 @@ std::optional<int> RenderJob::CheckOutputs() {
       // Each message's name is known only from the mailbox, so it is opened now, once.
       HeadlessRun::Options one = Base;
       one.Report = Reports[qsizetype(i)];
-      one.Name = DisplayName(one.Report);
+      one.Name = HeadlessRun::DisplayName(one.Report);
       Opened opened = OpenSource(one);
       if (opened.Source && opened.Source->IsMailbox()) {
         const std::vector<int> numbers = MessagesToPrint(*opened.Source);
@@ -381,7 +371,8 @@ std::optional<int> RenderJob::CheckOutputs() {
   try {
     std::vector<KeptFile> reportFiles;
     for (const QString& report : Reports)
-      if (auto kept = KeptFile::At(report, DisplayName(report))) reportFiles.push_back(*kept);
+      if (auto kept = KeptFile::At(report, HeadlessRun::DisplayName(report)))
+        reportFiles.push_back(*kept);
     for (const QString& name : names) OutputFile::Check(name, reportFiles);
   } catch (const EOutputRefused& refused) {
     Complain(QString::fromStdString(refused.what()));
@@ -407,11 +398,12 @@ int RenderJob::Run() {
     HeadlessRun::Options one = Base;
     one.Report = Reports[i];
     // Reading failures always name the report; with several, every message does.
-    one.Name = Reports[i].isEmpty() ? QString() : DisplayName(Reports[i]);
+    one.Name = Reports[i].isEmpty() ? QString() : HeadlessRun::DisplayName(Reports[i]);
     one.NameEveryMessage = several;
     if (Output.IsFolder()) one.Destination = Pdfs[size_t(i)];
     if (several && Output.Type() == RenderOutput::Kind::Trace)
-      Out() << "report " << RecorderDevice::Quote(one.Name.toLocal8Bit().toStdString()) << '\n';
+      StandardOutput() << "report " << RecorderDevice::Quote(one.Name.toLocal8Bit().toStdString())
+                       << '\n';
     progress.StartReport(one.Name, several);
     if (EveryMessage) {
       worst = std::max(worst, PrintEveryMessage(std::move(one), progress, size_t(i)));
@@ -458,7 +450,7 @@ int RenderJob::PrintEveryMessage(HeadlessRun::Options options, Progress& progres
       if (Output.IsFolder())
         one.Destination = RenderOutput::PdfForMessage(pdf, number);
       else if (one.Output == HeadlessRun::Target::Trace)
-        Out() << "message " << number << '\n';
+        StandardOutput() << "message " << number << '\n';
     }
     HeadlessRun run(std::move(one), progress);
     worst = std::max(worst, run.Execute());

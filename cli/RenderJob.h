@@ -35,12 +35,6 @@ class RenderJob {
   static constexpr const char* ProgramName = HeadlessRun::ProgramName;
   // One line on standard error under the program's name, every control character escaped.
   static void Complain(const QString& text);
-  // Standard output as a stream, made at its first use: a run that writes only a PDF then never
-  // sets up the standard streams and their locale, a few hundred KB of resident library pages.
-  // It writes through stdio, in order with everything else written there.
-  static std::ostream& Out();
-  // How messages name a report given on the command line.
-  static QString DisplayName(const QString& report);
 
   // A report file opened for reading its messages, or how the run that opened it would end.
   struct Opened {

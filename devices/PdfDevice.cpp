@@ -48,6 +48,40 @@ int EmHeight(int points) {
 
 int32_t Whole(double v) { return int32_t(std::lround(v)); }
 
+// Every table of a report is laid out on "Courier New"'s grid: its characters 35, 50 and 60 device
+// units wide at 7, 10 and 12 point. A face that keeps it (Liberation Mono, DejaVu Sans Mono) is
+// as good as the original; any other would break every table, so nothing prints. The verdict is
+// kept per face, as the faces themselves are.
+void RequireReportGrid(const TrueTypeFont& font) {
+  static std::map<const TrueTypeFont*, std::string> refusals;
+  auto [verdict, fresh] = refusals.try_emplace(&font);
+  if (fresh) {
+    constexpr std::pair<int, int32_t> Grid[] = {{7, 35}, {10, 50}, {12, 60}};
+    bool monospaced = true, onGrid = true;
+    std::string found;
+    for (const auto& [points, cell] : Grid) {
+      const TrueTypeFont::Scaled scaled = font.At(EmHeight(points));
+      const int32_t blank = Whole(scaled.Advance[' ']);
+      for (int b = 0x21; b < 0x7F; ++b)
+        if (font.Glyphs()[b] != 0 && Whole(scaled.Advance[b]) != blank) monospaced = false;
+      onGrid &= blank == cell;
+      found += (found.empty() ? "" : points == 12 ? " and " : ", ") + std::to_string(blank);
+    }
+    const std::string face = "\"" + std::string(ReportFaceName) + "\" is the font " +
+                             font.FaceName() + " (" + font.FilePath() + ") here, ";
+    const std::string remedy =
+        ", so the columns of a report's tables would not line up. Install the package "
+        "fonts-liberation2, which provides the right one, Liberation Mono.";
+    if (!monospaced)
+      verdict->second = face + "which is not monospaced" + remedy;
+    else if (!onGrid)
+      verdict->second = face + "whose characters are " + found +
+                        " device units wide at 7, 10 and 12 point instead of 35, 50 and 60" +
+                        remedy;
+  }
+  if (!verdict->second.empty()) throw EPrinter(verdict->second);
+}
+
 // The most blanks between two words that still join them into one run: beyond this, the blanks'
 // glyphs take more bytes than a move.
 constexpr int64_t MaxJoinedBlanks = 4;
@@ -411,6 +445,7 @@ const PdfDevice::Face& PdfDevice::FaceFor(const FontSpec& font) {
 PdfDevice::Face PdfDevice::MakeFace(const std::string& name, int size, bool bold) {
   Face face;
   face.Font = TrueTypeFont::Find(name, bold);
+  if (SameFontName(name, ReportFaceName)) RequireReportGrid(*face.Font);
   face.Em = EmHeight(size);
   const TrueTypeFont::Scaled scaled = face.Font->At(face.Em);
   for (int b = 0; b < 256; ++b) face.Metrics.Advance[b] = Whole(scaled.Advance[b]);

@@ -36,14 +36,16 @@ int32_t RecorderDevice::PageHeight() const {
 
 void RecorderDevice::BeginDoc(const std::string& title) {
   Page = 1;
-  Out << "job " << Quote(title) << ' ' << N(PageWidth()) << ' ' << N(PageHeight()) << '\n';
+  // Measured first: a face refused leaves no trace of a job.
+  std::string fonts;
   for (int size : {7, 10, 12}) {
     for (TFontStyles style : {TFontStyles{}, TFontStyles{fsBold}}) {
       const FontMetrics m = Metrics(FontSpec{ReportFaceName, size, style});
-      Out << "font " << N(size) << ' ' << StyleName(style) << ' ' << N(m.Advance[' ']) << ' '
-          << N(m.Height) << ' ' << N(m.AveCharWidth) << '\n';
+      fonts += "font " + N(size) + ' ' + StyleName(style) + ' ' + N(m.Advance[' ']) + ' ' +
+               N(m.Height) + ' ' + N(m.AveCharWidth) + '\n';
     }
   }
+  Out << "job " << Quote(title) << ' ' << N(PageWidth()) << ' ' << N(PageHeight()) << '\n' << fonts;
 }
 
 void RecorderDevice::NewPage() { Out << "page " << N(++Page) << '\n'; }

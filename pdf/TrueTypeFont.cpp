@@ -58,6 +58,7 @@ struct TrueTypeFont::Face {
     if (!Bytes.empty()) munmap(const_cast<char*>(Bytes.data()), Bytes.size());
   }
   std::string Family;
+  std::string Path;
   // The file mapped, as FreeType itself would open it: only the parts read take memory.
   std::string_view Bytes;
   FT_Face Ft = nullptr;
@@ -92,6 +93,10 @@ TrueTypeFont::TrueTypeFont(std::unique_ptr<Face> face) : Source(std::move(face))
     PsName = PdfNameChars(std::string(ft->family_name) +
                           ((ft->style_flags & FT_STYLE_FLAG_BOLD) ? "-Bold" : ""));
   if (PsName.empty()) PsName = "Font";
+  Path = Source->Path;
+  if (ft->family_name) Shown = ft->family_name;
+  if (ft->style_name && std::string_view(ft->style_name) != "Regular")
+    Shown += (Shown.empty() ? "" : " ") + std::string(ft->style_name);
 
   // Descriptor values in the thousandths of an em that PDF glyph space uses.
   const auto units = [&](int v) { return int64_t(std::lround(v * scale)); };
@@ -128,6 +133,7 @@ std::shared_ptr<const TrueTypeFont> TrueTypeFont::Find(const std::string& family
   if (!same) {
     auto face = std::make_unique<Face>();
     face->Family = family;
+    face->Path = file.Path;
     // The very file matched, already open: its name is never opened again.
     struct stat st {};
     void* bytes = MAP_FAILED;

@@ -38,6 +38,9 @@ class TrueTypeFont {
   const std::array<double, 256>& Widths() const { return Width; }
   // Kept to the characters a PDF name holds unescaped.
   const std::string& PostScriptName() const { return PsName; }
+  // The face as its file names it ("Liberation Mono Bold"), and the file.
+  const std::string& FaceName() const { return Shown; }
+  const std::string& FilePath() const { return Path; }
   // The font descriptor's entries besides /FontName and /FontFile2.
   const std::string& DescriptorEntries() const { return Descriptor; }
 
@@ -54,4 +57,6 @@ class TrueTypeFont {
   std::array<double, 256> Width{};
   std::string PsName;
   std::string Descriptor;
+  std::string Shown;
+  std::string Path;
 };

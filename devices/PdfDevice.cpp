@@ -7,6 +7,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "pdf/TrueTypeFont.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/ReportCharacters.h"
 
 namespace {
 
@@ -234,6 +236,12 @@ class ContentDeflater {
 
 }  // namespace
 
+struct PdfDevice::UsedFont {
+  int Id;
+  int Number;  // the /F<n> resource name
+  PdfFont Objects;
+};
+
 struct PdfDevice::Document {
   explicit Document(const QString& target)
       : File(std::make_unique<OutputFile>(target)), Writer(std::make_unique<PdfWriter>(*File)) {}
@@ -243,11 +251,6 @@ struct PdfDevice::Document {
   std::string Title;
   int Catalog = 0, Pages = 0, Resources = 0, Info = 0;
   std::vector<int> PageIds;
-  struct UsedFont {
-    int Id;
-    int Number;  // the /F<n> resource name
-    PdfFont Objects;
-  };
   // By face; numbered in the order the pages first use them.
   std::map<const TrueTypeFont*, UsedFont> Fonts;
   PdfPageText Content;
@@ -376,16 +379,15 @@ void PdfDevice::EndDoc() {
     Document& doc = *Doc;
     PdfWriter& out = *doc.Writer;
 
-    std::vector<const Document::UsedFont*> fonts;
+    std::vector<const UsedFont*> fonts;
     for (const auto& [face, used] : doc.Fonts) fonts.push_back(&used);
     std::sort(fonts.begin(), fonts.end(),
               [](const auto* a, const auto* b) { return a->Number < b->Number; });
-    for (const Document::UsedFont* used : fonts)
-      used->Objects.Write(out, used->Id, doc.Deflater.Resting());
+    for (const UsedFont* used : fonts) used->Objects.Write(out, used->Id, doc.Deflater.Resting());
 
     PdfText& resources = out.BeginObject(doc.Resources);
     resources << "<</ProcSet[/PDF/Text]/Font<<";
-    for (const Document::UsedFont* used : fonts)
+    for (const UsedFont* used : fonts)
       resources << "/F" << used->Number << ' ' << used->Id << " 0 R";
     resources << ">>>>";
     out.EndObject();
@@ -480,24 +482,133 @@ PdfDevice::Face PdfDevice::MakeFace(const std::string& name, int size, bool bold
 
 FontMetrics PdfDevice::Metrics(const FontSpec& font) { return FaceFor(font).Metrics; }
 
+PdfDevice::UsedFont& PdfDevice::UsedFor(const std::shared_ptr<const TrueTypeFont>& face) {
+  Document& doc = *Doc;
+  // Runs come in long stretches of one face: the map is searched only when it changes.
+  if (doc.LastUsedFace != face.get()) {
+    auto found = doc.Fonts.find(face.get());
+    if (found == doc.Fonts.end()) {
+      const int id = doc.Writer->Reserve(), number = int(doc.Fonts.size()) + 1;
+      found = doc.Fonts.emplace(face.get(), UsedFont{id, number, PdfFont(face)}).first;
+    }
+    doc.LastUsed = &found->second;
+    doc.LastUsedFace = face.get();
+  }
+  return *doc.LastUsed;
+}
+
+const PdfDevice::Drawing& PdfDevice::DrawingFor(const std::shared_ptr<const TrueTypeFont>& face,
+                                                char32_t c, bool bold) {
+  auto [at, fresh] = Drawings.try_emplace({face.get(), c});
+  if (!fresh) return at->second;
+  Drawing& drawing = at->second;
+  if (const uint16_t glyph = face->GlyphFor(c)) {
+    drawing = {face, glyph};
+  } else if (auto fallback = TrueTypeFont::Fallback(c, bold)) {
+    drawing = {fallback, fallback->GlyphFor(c)};
+  } else {
+    drawing = {face, face->Glyphs()['?'], true};
+  }
+  return drawing;
+}
+
+bool PdfDevice::HasGlyph(char32_t c) {
+  const Face& face = FaceFor(FontSpec{ReportFaceName, 10, {}});
+  return face.Font->GlyphFor(c) != 0 || TrueTypeFont::Fallback(c, false) != nullptr;
+}
+
+void PdfDevice::ShowCarried(const Face& face, const FontMetrics& metrics, int32_t x,
+                            int64_t baseline, std::string_view bytes, bool bold) {
+  Document& doc = *Doc;
+  const int32_t cell = metrics.Advance[' '];
+  struct Placed {
+    const TrueTypeFont* Font;
+    uint16_t Glyph;
+    double X;
+    double Width;  // the glyph's own advance, thousandths of an em
+  };
+  std::vector<Placed> placed;
+  std::vector<std::shared_ptr<const TrueTypeFont>> fonts;
+  int64_t pen = x;
+  for (size_t at = 0; at < bytes.size();) {
+    const ReportCharacter c = CharacterAt(bytes, at);
+    if (!c.Carried) {
+      const auto b = uint8_t(bytes[at]);
+      UsedFor(face.Font).Objects.Show(b);
+      const uint16_t glyph = face.Font->Glyphs()[b];
+      placed.push_back({face.Font.get(), glyph, double(pen), face.Font->Widths()[b]});
+      pen += metrics.Advance[b];
+    } else {
+      const Drawing& drawing = DrawingFor(face.Font, c.Code, bold);
+      const int cells = CellsOf(c.Code);
+      const double width = drawing.Font->GlyphWidth(drawing.Glyph);
+      if (drawing.Missing)
+        UsedFor(face.Font).Objects.Show(uint8_t('?'));
+      else
+        UsedFor(drawing.Font).Objects.Show(drawing.Glyph, c.Code);
+      // A combining mark with an advance of its own is drawn over the cell before it, as the face
+      // made it for; one without, which a face places by tables we do not read, centred on it.
+      double drawnAt = double(pen);
+      if (cells == 0)
+        drawnAt = width > 0 ? double(pen - cell)
+                            : double(pen) - cell / 2.0 -
+                                  drawing.Font->GlyphMiddle(drawing.Glyph) * face.Em / 1000;
+      // On a whole device unit, as every run starts.
+      drawnAt = std::round(drawnAt);
+      placed.push_back({drawing.Font.get(), drawing.Glyph, drawnAt, width});
+      if (std::find(fonts.begin(), fonts.end(), drawing.Font) == fonts.end())
+        fonts.push_back(drawing.Font);
+      pen += int64_t(cells) * cell;
+    }
+    at += c.Length;
+  }
+  // One show operator for each stretch of one face, every glyph shifted onto its place.
+  for (size_t first = 0; first < placed.size();) {
+    size_t end = first + 1;
+    while (end < placed.size() && placed[end].Font == placed[first].Font) ++end;
+    const bool main = placed[first].Font == face.Font.get();
+    const double spacing = main ? face.CharSpacing : 0;
+    if (main) {
+      if (&face != doc.Current) {
+        doc.Content.SelectFont(UsedFor(face.Font).Number, face.Em, face.CharSpacing);
+        doc.Current = &face;
+      }
+    } else {
+      const auto font = std::find_if(fonts.begin(), fonts.end(),
+                                     [&](const auto& f) { return f.get() == placed[first].Font; });
+      doc.Content.SelectFont(UsedFor(*font).Number, face.Em, 0);
+      doc.Current = nullptr;
+    }
+    Glyphs.clear();
+    Shifts.clear();
+    for (size_t i = first; i < end; ++i) {
+      Glyphs.push_back(placed[i].Glyph);
+      double shift = 0;
+      if (i + 1 < end) {
+        const double natural = placed[i].Width * face.Em / 1000 + spacing;
+        shift = (placed[i].X + natural - placed[i + 1].X) * 1000 / face.Em;
+      }
+      Shifts.push_back(shift);
+    }
+    doc.Content.Show(int64_t(placed[first].X), baseline, Glyphs, Shifts);
+    first = end;
+  }
+}
+
 void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
                         std::string_view bytes) {
   if (!Doc) throw EPrinter("No document is being printed");
   if (bytes.empty()) return;
   const Face& face = FaceFor(font);
   Document& doc = *Doc;
-  // Runs come in long stretches of one face: the map is searched only when it changes.
-  if (doc.LastUsedFace != face.Font.get()) {
-    auto found = doc.Fonts.find(face.Font.get());
-    if (found == doc.Fonts.end()) {
-      const int id = doc.Writer->Reserve(), number = int(doc.Fonts.size()) + 1;
-      found = doc.Fonts.emplace(face.Font.get(), Document::UsedFont{id, number, PdfFont(face.Font)})
-                  .first;
-    }
-    doc.LastUsed = &found->second;
-    doc.LastUsedFace = face.Font.get();
+  if (std::memchr(bytes.data(), CharacterMark, bytes.size())) [[unlikely]] {
+    ShowCarried(face, metrics, x, int64_t(y) + metrics.Ascent, bytes, font.Style.Contains(fsBold));
+    if (font.Style.Contains(fsUnderline))
+      doc.Content.Underline(x, double(int64_t(y) + metrics.Ascent) + face.UnderlinePosition,
+                            TextExtent(metrics, bytes), face.LineThickness);
+    return;
   }
-  PdfFont& used = doc.LastUsed->Objects;
+  PdfFont& used = UsedFor(face.Font).Objects;
   if (&face != doc.Current) {
     doc.Content.SelectFont(doc.LastUsed->Number, face.Em, face.CharSpacing);
     doc.Current = &face;

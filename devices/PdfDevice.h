@@ -57,6 +57,7 @@ class PdfDevice : public PrintDevice {
   void EndDoc() override;
   void AbortDoc() noexcept override;
   FontMetrics Metrics(const FontSpec& font) override;
+  bool HasGlyph(char32_t c) override;
   void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
                std::string_view bytes) override;
 
@@ -80,6 +81,19 @@ class PdfDevice : public PrintDevice {
     bool BlankJoins = false;
   };
   struct Document;
+  struct UsedFont;
+  // Where a character beyond the code page comes from: the report face, a fallback, or, from
+  // neither, the report face's "?".
+  struct Drawing {
+    std::shared_ptr<const TrueTypeFont> Font;
+    uint16_t Glyph = 0;
+    bool Missing = false;
+  };
+  const Drawing& DrawingFor(const std::shared_ptr<const TrueTypeFont>& face, char32_t c, bool bold);
+  UsedFont& UsedFor(const std::shared_ptr<const TrueTypeFont>& face);
+  // A run that carries characters beyond the code page: each glyph at the start of its cells.
+  void ShowCarried(const Face& face, const FontMetrics& metrics, int32_t x, int64_t baseline,
+                   std::string_view bytes, bool bold);
   const Face& FaceFor(const FontSpec& font);
   static Face MakeFace(const std::string& name, int size, bool bold);
   void EndPage(bool last);
@@ -100,6 +114,7 @@ class PdfDevice : public PrintDevice {
   int LastSize = 0;
   bool LastBold = false;
   std::unique_ptr<Document> Doc;
+  std::map<std::pair<const TrueTypeFont*, char32_t>, Drawing> Drawings;
   // A run's glyphs and shifts, kept to save an allocation per run.
   std::vector<uint16_t> Glyphs;
   std::vector<double> Shifts;

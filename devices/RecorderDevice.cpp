@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/Hex.h"
+#include "platform/ReportCharacters.h"
 
 namespace {
 // Numbers the same whatever locale the stream carries.
@@ -98,10 +99,17 @@ void RecorderDevice::AppendNumber(std::string& to, int32_t value) {
 
 void RecorderDevice::AppendQuoted(std::string& to, std::string_view bytes) {
   to += '"';
-  for (unsigned char c : bytes) {
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    const auto c = static_cast<unsigned char>(bytes[at]);
     if (c == '"' || c == '\\') {
       to += '\\';
       to += static_cast<char>(c);
+    } else if (const size_t carried = c == uint8_t(CharacterMark) ? CarriedLength(bytes, at) : 0) {
+      to += "\\u{";
+      const char32_t code = CharacterAt(bytes, at).Code;
+      AppendHex(to, code, code > 0xFFFF ? (code > 0xFFFFF ? 6 : 5) : 4, false);
+      to += '}';
+      at += carried - 1;
     } else if (c < 0x20 || c > 0x7E) {
       to += "\\x";
       AppendHex(to, c, 2, false);

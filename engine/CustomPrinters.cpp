@@ -11,6 +11,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Printer.h"
+#include "platform/ReportCharacters.h"
 
 namespace CustomPrinters {
 
@@ -79,6 +80,16 @@ void TabAdvance(EngineState& s) {
     s.PenX = ClampToInt32(x + c - ((c + x + 1) % c) + 1);
   }
   if (s.PenX > s.PrintableWidth) NewLine();
+}
+
+// The advance and length of the character carried at run[at], which holds CharacterMark; a mark
+// with no character after it stands for itself, as measured.
+void CarriedAdvance(const FontMetrics& metrics, std::string_view run, int32_t at, int32_t& advance,
+                    int32_t& length) {
+  const ReportCharacter c = CharacterAt(run, size_t(at));
+  if (!c.Carried) return;
+  advance = CellsOf(c.Code) * metrics.Advance[' '];
+  length = int32_t(c.Length);
 }
 
 // The pieces PrintText cuts its text into.
@@ -328,16 +339,31 @@ void PrintWrappedRun(const char* run, int32_t count) {
     int64_t extent = 0;
     int32_t n = 0;
     while (n < count) {
-      const int32_t advance = metrics.Advance[static_cast<unsigned char>(run[n])];
+      int32_t advance = metrics.Advance[static_cast<unsigned char>(run[n])];
+      int32_t length = 1;
+      // A character beyond the code page is cut neither inside nor from a combining mark, which
+      // takes no cells and so always fits after the character it stands on.
+      if (run[n] == CharacterMark) [[unlikely]]
+        CarriedAdvance(metrics, std::string_view(run, size_t(count)), n, advance, length);
       if (extent + advance > room) break;
       extent += advance;
-      ++n;
+      n += length;
     }
     // A character wider than the whole line fits on no line: draw it at the margin so the run
     // ends.
     if (n == 0 && s.PenX == s.LeftMargin) {
+      int32_t advance = metrics.Advance[static_cast<unsigned char>(run[0])];
       n = 1;
-      extent = metrics.Advance[static_cast<unsigned char>(run[0])];
+      if (run[0] == CharacterMark)
+        CarriedAdvance(metrics, std::string_view(run, size_t(count)), 0, advance, n);
+      extent = advance;
+      // With the marks standing on it.
+      while (n < count && run[n] == CharacterMark) {
+        int32_t markAdvance = 0, markLength = 1;
+        CarriedAdvance(metrics, std::string_view(run, size_t(count)), n, markAdvance, markLength);
+        if (markAdvance != 0 || markLength == 1) break;
+        n += markLength;
+      }
     }
     // The prefix's extent, as GetTextExtentPointA would measure it again.
     const SIZE size{static_cast<int32_t>(extent), metrics.Height};
@@ -371,15 +397,22 @@ void PrintPoundSign() {
 }
 
 void PrintBoxRun(EngineState& s, const char* run, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    const char drawn = BoxDrawingChar(run[i]);
+  for (int32_t i = 0; i < count;) {
+    // A character beyond the code page is drawn as itself, whole.
+    const int32_t length =
+        run[i] == CharacterMark
+            ? std::max<int32_t>(
+                  1, int32_t(CarriedLength(std::string_view(run, size_t(count)), size_t(i))))
+            : 1;
+    const char drawn = length == 1 ? BoxDrawingChar(run[i]) : run[i];
     SIZE size;
-    GetTextExtentPointA(Dc(), &run[i], 1, &size);
+    GetTextExtentPointA(Dc(), &run[i], length, &size);
     const int32_t shift = AlignmentShift(s, size.cy);
     if (s.PenX + static_cast<int64_t>(size.cx) > s.PrintableWidth) NewLine();
     if (s.PenY + static_cast<int64_t>(size.cy) > s.PrintableHeight) StartNewPage();
-    TextOutA(Dc(), s.PenX, DrawingY(s, shift), &drawn, 1);
+    TextOutA(Dc(), s.PenX, DrawingY(s, shift), length == 1 ? &drawn : &run[i], length);
     s.PenX = ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx);
+    i += length;
   }
 }
 

@@ -179,8 +179,7 @@ TPrinter* AttachPrinter(TPrinter* printer) {
 bool GetTextExtentPointA(HDC dc, const char* text, int count, SIZE* size) {
   if (!dc || !size || count < 0 || (count > 0 && !text)) return false;
   const FontMetrics& metrics = dc->CurrentMetrics();
-  int64_t width = 0;
-  for (int i = 0; i < count; ++i) width += metrics.Advance[static_cast<unsigned char>(text[i])];
+  const int64_t width = count > 0 ? TextExtent(metrics, std::string_view(text, count)) : 0;
   size->cx = static_cast<int32_t>(width);
   size->cy = metrics.Height;
   return true;

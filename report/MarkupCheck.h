@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,10 @@ class TMarkupCheck : public TReportObserver {
   // Findings on the length of a header line, which count once the line turns out to hold the
   // STARTREP command.
   std::vector<MarkupFinding> HeaderLine;
+  // Characters of the header line with no glyph, which count as the marker line's.
+  std::vector<MarkupFinding> HeaderGlyphs;
+  // Whether some face draws each carried character seen so far.
+  std::map<char32_t, bool> Drawn;
   std::string Open;
   int LineNumber = 0;
   std::string_view Line;

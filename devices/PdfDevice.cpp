@@ -525,7 +525,7 @@ void PdfDevice::ShowCarried(const Face& face, const FontMetrics& metrics, int32_
     const TrueTypeFont* Font;
     uint16_t Glyph;
     double X;
-    double Width;  // the glyph's own advance, thousandths of an em
+    double Advance;  // as the document's widths give it, thousandths of an em
   };
   std::vector<Placed> placed;
   std::vector<std::shared_ptr<const TrueTypeFont>> fonts;
@@ -542,10 +542,16 @@ void PdfDevice::ShowCarried(const Face& face, const FontMetrics& metrics, int32_
       const Drawing& drawing = DrawingFor(face.Font, c.Code, bold);
       const int cells = CellsOf(c.Code);
       const double width = drawing.Font->GlyphWidth(drawing.Glyph);
-      if (drawing.Missing)
+      // A fallback glyph advances by its cells in the document's widths, so a reader finds the
+      // characters of a word side by side, as the report face's are.
+      double advance = width;
+      if (drawing.Missing) {
+        advance = face.Font->Widths()['?'];
         UsedFor(face.Font).Objects.Show(uint8_t('?'));
-      else
-        UsedFor(drawing.Font).Objects.Show(drawing.Glyph, c.Code);
+      } else {
+        if (drawing.Font != face.Font) advance = cells * face.Font->Widths()[' '];
+        UsedFor(drawing.Font).Objects.Show(drawing.Glyph, c.Code, advance);
+      }
       // A combining mark with an advance of its own is drawn over the cell before it, as the face
       // made it for; one without, which a face places by tables we do not read, centred on it.
       double drawnAt = double(pen);
@@ -555,7 +561,7 @@ void PdfDevice::ShowCarried(const Face& face, const FontMetrics& metrics, int32_
                                   drawing.Font->GlyphMiddle(drawing.Glyph) * face.Em / 1000;
       // On a whole device unit, as every run starts.
       drawnAt = std::round(drawnAt);
-      placed.push_back({drawing.Font.get(), drawing.Glyph, drawnAt, width});
+      placed.push_back({drawing.Font.get(), drawing.Glyph, drawnAt, advance});
       if (std::find(fonts.begin(), fonts.end(), drawing.Font) == fonts.end())
         fonts.push_back(drawing.Font);
       pen += int64_t(cells) * cell;
@@ -567,7 +573,6 @@ void PdfDevice::ShowCarried(const Face& face, const FontMetrics& metrics, int32_
     size_t end = first + 1;
     while (end < placed.size() && placed[end].Font == placed[first].Font) ++end;
     const bool main = placed[first].Font == face.Font.get();
-    const double spacing = main ? face.CharSpacing : 0;
     if (main) {
       if (&face != doc.Current) {
         doc.Content.SelectFont(UsedFor(face.Font).Number, face.Em, face.CharSpacing);
@@ -576,7 +581,7 @@ void PdfDevice::ShowCarried(const Face& face, const FontMetrics& metrics, int32_
     } else {
       const auto font = std::find_if(fonts.begin(), fonts.end(),
                                      [&](const auto& f) { return f.get() == placed[first].Font; });
-      doc.Content.SelectFont(UsedFor(*font).Number, face.Em, 0);
+      doc.Content.SelectFont(UsedFor(*font).Number, face.Em, face.CharSpacing);
       doc.Current = nullptr;
     }
     Glyphs.clear();
@@ -585,7 +590,7 @@ void PdfDevice::ShowCarried(const Face& face, const FontMetrics& metrics, int32_
       Glyphs.push_back(placed[i].Glyph);
       double shift = 0;
       if (i + 1 < end) {
-        const double natural = placed[i].Width * face.Em / 1000 + spacing;
+        const double natural = placed[i].Advance * face.Em / 1000 + face.CharSpacing;
         shift = (placed[i].X + natural - placed[i + 1].X) * 1000 / face.Em;
       }
       Shifts.push_back(shift);

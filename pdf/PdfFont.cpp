@@ -85,11 +85,12 @@ void PdfFont::Write(PdfWriter& out, int id, PdfDeflater& deflater) const {
     }
   }
   std::vector<char32_t> carried;
-  for (const auto& [g, c] : Extra) {
+  for (const auto& [g, shown] : Extra) {
+    const auto& [c, width] = shown;
     if (!measured[g]) {
       measured[g] = true;
       glyphs.push_back(g);
-      widths.emplace_back(g, Face->GlyphWidth(g));
+      widths.emplace_back(g, width);
     }
     if (g != 0 && !read[g]) {
       read[g] = true;

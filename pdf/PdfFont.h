@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 class PdfDeflater;
 class PdfWriter;
@@ -26,9 +27,11 @@ class PdfFont {
     for (const char c : bytes) Show(uint8_t(c));
   }
   void Show(uint8_t byte) { Used[byte] = true; }
-  // A glyph shown for a character beyond the code page; the first character a glyph shows is the
-  // one it reads back as.
-  void Show(uint16_t glyph, char32_t c) { Extra.try_emplace(glyph, c); }
+  // A glyph shown for a character beyond the code page, with the width the document gives it in
+  // thousandths of an em; the first character a glyph shows is the one it reads back as.
+  void Show(uint16_t glyph, char32_t c, double width) {
+    Extra.try_emplace(glyph, std::pair{c, width});
+  }
   // The Type0 font as object `id`, then its parts; the program is subset and compressed here,
   // once for the document.
   void Write(PdfWriter& out, int id, PdfDeflater& deflater) const;
@@ -36,5 +39,5 @@ class PdfFont {
  private:
   std::shared_ptr<const TrueTypeFont> Face;
   std::array<bool, 256> Used{};
-  std::map<uint16_t, char32_t> Extra;
+  std::map<uint16_t, std::pair<char32_t, double>> Extra;
 };

@@ -537,7 +537,8 @@ void PdfDevice::ShowCarried(const Face& face, const FontMetrics& metrics, int32_
       UsedFor(face.Font).Objects.Show(b);
       const uint16_t glyph = face.Font->Glyphs()[b];
       placed.push_back({face.Font.get(), glyph, double(pen), face.Font->Widths()[b]});
-      pen += metrics.Advance[b];
+      // A mark standing for itself takes one cell, as measuring gave it.
+      pen += b == uint8_t(CharacterMark) ? cell : metrics.Advance[b];
     } else {
       const Drawing& drawing = DrawingFor(face.Font, c.Code, bold);
       const int cells = CellsOf(c.Code);
@@ -606,14 +607,8 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
   if (bytes.empty()) return;
   const Face& face = FaceFor(font);
   Document& doc = *Doc;
-  if (std::memchr(bytes.data(), CharacterMark, bytes.size())) [[unlikely]] {
-    ShowCarried(face, metrics, x, int64_t(y) + metrics.Ascent, bytes, font.Style.Contains(fsBold));
-    if (font.Style.Contains(fsUnderline))
-      doc.Content.Underline(x, double(int64_t(y) + metrics.Ascent) + face.UnderlinePosition,
-                            TextExtent(metrics, bytes), face.LineThickness);
-    return;
-  }
-  PdfFont& used = UsedFor(face.Font).Objects;
+  PdfFont& used =
+      (doc.LastUsedFace == face.Font.get() ? *doc.LastUsed : UsedFor(face.Font)).Objects;
   if (&face != doc.Current) {
     doc.Content.SelectFont(doc.LastUsed->Number, face.Em, face.CharSpacing);
     doc.Current = &face;
@@ -625,6 +620,14 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
   int64_t extent = 0;
   for (const char c : bytes) {
     const auto b = uint8_t(c);
+    if (c == CharacterMark) [[unlikely]] {
+      const int64_t baseline = int64_t(y) + metrics.Ascent;
+      ShowCarried(face, metrics, x, baseline, bytes, font.Style.Contains(fsBold));
+      if (font.Style.Contains(fsUnderline))
+        doc.Content.Underline(x, double(baseline) + face.UnderlinePosition,
+                              TextExtent(metrics, bytes), face.LineThickness);
+      return;
+    }
     // Without branches: nearly every byte is as measured.
     asMeasured &= (metrics.Advance[b] == face.Metrics.Advance[b]) & face.Spaced[b];
     extent += metrics.Advance[b];

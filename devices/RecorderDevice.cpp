@@ -104,13 +104,15 @@ void RecorderDevice::AppendQuoted(std::string& to, std::string_view bytes) {
     if (c == '"' || c == '\\') {
       to += '\\';
       to += static_cast<char>(c);
-    } else if (const size_t carried = c == uint8_t(CharacterMark) ? CarriedLength(bytes, at) : 0) {
-      to += "\\u{";
-      const char32_t code = CharacterAt(bytes, at).Code;
-      AppendHex(to, code, code > 0xFFFF ? (code > 0xFFFFF ? 6 : 5) : 4, false);
-      to += '}';
-      at += carried - 1;
     } else if (c < 0x20 || c > 0x7E) {
+      if (const size_t carried = c == uint8_t(CharacterMark) ? CarriedLength(bytes, at) : 0) {
+        to += "\\u{";
+        const char32_t code = CharacterAt(bytes, at).Code;
+        AppendHex(to, code, code > 0xFFFF ? (code > 0xFFFFF ? 6 : 5) : 4, false);
+        to += '}';
+        at += carried - 1;
+        continue;
+      }
       to += "\\x";
       AppendHex(to, c, 2, false);
     } else {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -82,14 +83,38 @@ void TabAdvance(EngineState& s) {
   if (s.PenX > s.PrintableWidth) NewLine();
 }
 
-// The advance and length of the character carried at run[at], which holds CharacterMark; a mark
-// with no character after it stands for itself, as measured.
-void CarriedAdvance(const FontMetrics& metrics, std::string_view run, int32_t at, int32_t& advance,
-                    int32_t& length) {
-  const ReportCharacter c = CharacterAt(run, size_t(at));
-  if (!c.Carried) return;
-  advance = CellsOf(c.Code) * metrics.Advance[' '];
-  length = int32_t(c.Length);
+// Goes on with the longest prefix of a run that fits in `room` from run[n], which holds a carried
+// character: each carried one is cut neither inside nor from the combining marks after it, which
+// take no cells and so always fit. A first character that fits on no line is taken whole, with
+// its marks, when `atMargin`.
+[[gnu::noinline]] void FitCarried(const FontMetrics& metrics, std::string_view run, int64_t room,
+                                  bool atMargin, int32_t& n, int64_t& extent) {
+  const auto count = int32_t(run.size());
+  const void* mark = std::memchr(run.data(), CharacterMark, std::min(size_t(n) + 1, run.size()));
+  if (!mark) return;
+  n = int32_t(static_cast<const char*>(mark) - run.data());
+  extent = 0;
+  for (int32_t i = 0; i < n; ++i) extent += metrics.Advance[uint8_t(run[size_t(i)])];
+  while (n < count) {
+    const ReportCharacter c = CharacterAt(run, size_t(n));
+    // A mark standing for itself takes one cell.
+    const auto b = uint8_t(run[size_t(n)]);
+    const int64_t advance = c.Carried ? int64_t(CellsOf(c.Code)) * metrics.Advance[' ']
+                            : b == uint8_t(CharacterMark) ? metrics.Advance[' ']
+                                                          : metrics.Advance[b];
+    if (extent + advance > room && !(n == 0 && atMargin)) break;
+    extent += advance;
+    n += int32_t(c.Length);
+    if (extent > room) {
+      // The one character of the line: its marks stay with it.
+      while (n < count && run[size_t(n)] == CharacterMark) {
+        const ReportCharacter mark = CharacterAt(run, size_t(n));
+        if (!mark.Carried || CellsOf(mark.Code) != 0) break;
+        n += int32_t(mark.Length);
+      }
+      break;
+    }
+  }
 }
 
 // The pieces PrintText cuts its text into.
@@ -339,31 +364,21 @@ void PrintWrappedRun(const char* run, int32_t count) {
     int64_t extent = 0;
     int32_t n = 0;
     while (n < count) {
-      int32_t advance = metrics.Advance[static_cast<unsigned char>(run[n])];
-      int32_t length = 1;
-      // A character beyond the code page is cut neither inside nor from a combining mark, which
-      // takes no cells and so always fits after the character it stands on.
-      if (run[n] == CharacterMark) [[unlikely]]
-        CarriedAdvance(metrics, std::string_view(run, size_t(count)), n, advance, length);
+      const int32_t advance = metrics.Advance[static_cast<unsigned char>(run[n])];
       if (extent + advance > room) break;
       extent += advance;
-      n += length;
+      ++n;
     }
+    // The mark of a carried character measures wider than a page, so the loop stops at it, or,
+    // with a pen far left of the page, has taken it.
+    if ((n < count && run[n] == CharacterMark) || extent >= CarriedMarkAdvance) [[unlikely]]
+      FitCarried(metrics, std::string_view(run, size_t(count)), room, s.PenX == s.LeftMargin, n,
+                 extent);
     // A character wider than the whole line fits on no line: draw it at the margin so the run
     // ends.
     if (n == 0 && s.PenX == s.LeftMargin) {
-      int32_t advance = metrics.Advance[static_cast<unsigned char>(run[0])];
       n = 1;
-      if (run[0] == CharacterMark)
-        CarriedAdvance(metrics, std::string_view(run, size_t(count)), 0, advance, n);
-      extent = advance;
-      // With the marks standing on it.
-      while (n < count && run[n] == CharacterMark) {
-        int32_t markAdvance = 0, markLength = 1;
-        CarriedAdvance(metrics, std::string_view(run, size_t(count)), n, markAdvance, markLength);
-        if (markAdvance != 0 || markLength == 1) break;
-        n += markLength;
-      }
+      extent = metrics.Advance[static_cast<unsigned char>(run[0])];
     }
     // The prefix's extent, as GetTextExtentPointA would measure it again.
     const SIZE size{static_cast<int32_t>(extent), metrics.Height};

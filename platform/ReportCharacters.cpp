@@ -75,8 +75,11 @@ int64_t CarriedTextExtent(const FontMetrics& metrics, std::string_view text) {
   int64_t width = 0;
   for (size_t at = 0; at < text.size();) {
     const ReportCharacter c = CharacterAt(text, at);
-    width += c.Carried ? int64_t(CellsOf(c.Code)) * metrics.Advance[' ']
-                       : metrics.Advance[uint8_t(text[at])];
+    // A mark standing for itself takes one cell.
+    const auto b = uint8_t(text[at]);
+    width += c.Carried                     ? int64_t(CellsOf(c.Code)) * metrics.Advance[' ']
+             : b == uint8_t(CharacterMark) ? metrics.Advance[' ']
+                                           : metrics.Advance[b];
     at += c.Length;
   }
   return width;

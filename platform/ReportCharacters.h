@@ -30,6 +30,9 @@ inline size_t CarriedLength(std::string_view text, size_t at) {
   return length + 1;
 }
 
+// What the canvas's metrics give the mark: more than any page is wide, with room to add to it.
+inline constexpr int32_t CarriedMarkAdvance = int32_t(1) << 29;
+
 // One character of report text: its code point and how many bytes it takes there.
 struct ReportCharacter {
   char32_t Code = 0;

@@ -499,7 +499,12 @@ PdfDevice::UsedFont& PdfDevice::UsedFor(const std::shared_ptr<const TrueTypeFont
 
 const PdfDevice::Drawing& PdfDevice::DrawingFor(const std::shared_ptr<const TrueTypeFont>& face,
                                                 char32_t c, bool bold) {
-  auto [at, fresh] = Drawings.try_emplace({face.get(), c});
+  if (face.get() != LastDrawnFace) {
+    LastDrawnFace = face.get();
+    LastDrawnNumber = FaceNumbers.try_emplace(face.get(), FaceNumbers.size()).first->second;
+  }
+  const uint64_t number = LastDrawnNumber;
+  auto [at, fresh] = Drawings.try_emplace(number << 32 | c);
   if (!fresh) return at->second;
   Drawing& drawing = at->second;
   if (const uint16_t glyph = face->GlyphFor(c)) {
@@ -509,6 +514,8 @@ const PdfDevice::Drawing& PdfDevice::DrawingFor(const std::shared_ptr<const True
   } else {
     drawing = {face, face->Glyphs()['?'], true};
   }
+  drawing.Cells = CellsOf(c);
+  drawing.Width = drawing.Font->GlyphWidth(drawing.Glyph);
   return drawing;
 }
 
@@ -521,13 +528,8 @@ void PdfDevice::ShowCarried(const Face& face, const FontMetrics& metrics, int32_
                             int64_t baseline, std::string_view bytes, bool bold) {
   Document& doc = *Doc;
   const int32_t cell = metrics.Advance[' '];
-  struct Placed {
-    const TrueTypeFont* Font;
-    uint16_t Glyph;
-    double X;
-    double Advance;  // as the document's widths give it, thousandths of an em
-  };
-  std::vector<Placed> placed;
+  std::vector<Placed>& placed = PlacedGlyphs;
+  placed.clear();
   std::vector<std::shared_ptr<const TrueTypeFont>> fonts;
   int64_t pen = x;
   for (size_t at = 0; at < bytes.size();) {
@@ -541,8 +543,8 @@ void PdfDevice::ShowCarried(const Face& face, const FontMetrics& metrics, int32_
       pen += b == uint8_t(CharacterMark) ? cell : metrics.Advance[b];
     } else {
       const Drawing& drawing = DrawingFor(face.Font, c.Code, bold);
-      const int cells = CellsOf(c.Code);
-      const double width = drawing.Font->GlyphWidth(drawing.Glyph);
+      const int cells = drawing.Cells;
+      const double width = drawing.Width;
       // A fallback glyph advances by its cells in the document's widths, so a reader finds the
       // characters of a word side by side, as the report face's are.
       double advance = width;
@@ -563,7 +565,8 @@ void PdfDevice::ShowCarried(const Face& face, const FontMetrics& metrics, int32_
       // On a whole device unit, as every run starts.
       drawnAt = std::round(drawnAt);
       placed.push_back({drawing.Font.get(), drawing.Glyph, drawnAt, advance});
-      if (std::find(fonts.begin(), fonts.end(), drawing.Font) == fonts.end())
+      if (drawing.Font != face.Font &&
+          std::find(fonts.begin(), fonts.end(), drawing.Font) == fonts.end())
         fonts.push_back(drawing.Font);
       pen += int64_t(cells) * cell;
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "pdf/PdfPageText.h"
@@ -88,6 +89,8 @@ class PdfDevice : public PrintDevice {
     std::shared_ptr<const TrueTypeFont> Font;
     uint16_t Glyph = 0;
     bool Missing = false;
+    int Cells = 1;
+    double Width = 0;  // the glyph's own advance, thousandths of an em
   };
   const Drawing& DrawingFor(const std::shared_ptr<const TrueTypeFont>& face, char32_t c, bool bold);
   UsedFont& UsedFor(const std::shared_ptr<const TrueTypeFont>& face);
@@ -114,7 +117,18 @@ class PdfDevice : public PrintDevice {
   int LastSize = 0;
   bool LastBold = false;
   std::unique_ptr<Document> Doc;
-  std::map<std::pair<const TrueTypeFont*, char32_t>, Drawing> Drawings;
+  std::unordered_map<uint64_t, Drawing> Drawings;  // by face's number and character
+  std::map<const TrueTypeFont*, uint64_t> FaceNumbers;
+  const TrueTypeFont* LastDrawnFace = nullptr;
+  uint64_t LastDrawnNumber = 0;
+  // A carried run's glyphs as placed, kept to save an allocation per run.
+  struct Placed {
+    const TrueTypeFont* Font;
+    uint16_t Glyph;
+    double X;
+    double Advance;  // as the document's widths give it, thousandths of an em
+  };
+  std::vector<Placed> PlacedGlyphs;
   // A run's glyphs and shifts, kept to save an allocation per run.
   std::vector<uint16_t> Glyphs;
   std::vector<double> Shifts;

@@ -85,7 +85,10 @@ void PdfFont::Write(PdfWriter& out, int id, PdfDeflater& deflater) const {
     }
   }
   std::vector<char32_t> carried;
-  for (const auto& [g, shown] : Extra) {
+  // In glyph order, so the same drawing gives the same file.
+  std::vector<std::pair<uint16_t, std::pair<char32_t, double>>> extra(Extra.begin(), Extra.end());
+  std::sort(extra.begin(), extra.end());
+  for (const auto& [g, shown] : extra) {
     const auto& [c, width] = shown;
     if (!measured[g]) {
       measured[g] = true;

@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 class PdfDeflater;
@@ -39,5 +39,5 @@ class PdfFont {
  private:
   std::shared_ptr<const TrueTypeFont> Face;
   std::array<bool, 256> Used{};
-  std::map<uint16_t, std::pair<char32_t, double>> Extra;
+  std::unordered_map<uint16_t, std::pair<char32_t, double>> Extra;
 };

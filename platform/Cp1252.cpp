@@ -25,6 +25,8 @@ char16_t Cp1252ToUnicode(uint8_t byte) {
 
 int UnicodeToCp1252(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
+  // The row's characters lie in two stretches; most text beyond the code page lies outside both.
+  if (c > 0x2122 || (c > 0x02DC && c < 0x2013)) return -1;
   for (size_t i = 0; i < HighControlRow.size(); ++i)
     if (HighControlRow[i] == c) return int(0x80 + i);
   return -1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "engine/EngineObserver.h"
 #include "platform/Errors.h"
 #include "platform/Printer.h"
+#include "platform/ReportCharacters.h"
 
 namespace CustomPrinters {
 
@@ -82,6 +84,40 @@ void TabAdvance(EngineState& s, const char* tab) {
     s.PenX = ClampToInt32(x + c - ((c + x + 1) % c) + 1);
   }
   if (s.PenX > s.PrintableWidth) NewLineFor(s, tab);
+}
+
+// Goes on with the longest prefix of a run that fits in `room` from run[n], which holds a carried
+// character: each carried one is cut neither inside nor from the combining marks after it, which
+// take no cells and so always fit. A first character that fits on no line is taken whole, with
+// its marks, when `atMargin`.
+[[gnu::noinline]] void FitCarried(const FontMetrics& metrics, std::string_view run, int64_t room,
+                                  bool atMargin, int32_t& n, int64_t& extent) {
+  const auto count = int32_t(run.size());
+  const void* mark = std::memchr(run.data(), CharacterMark, std::min(size_t(n) + 1, run.size()));
+  if (!mark) return;
+  n = int32_t(static_cast<const char*>(mark) - run.data());
+  extent = 0;
+  for (int32_t i = 0; i < n; ++i) extent += metrics.Advance[uint8_t(run[size_t(i)])];
+  while (n < count) {
+    const ReportCharacter c = CharacterAt(run, size_t(n));
+    // A mark standing for itself takes one cell.
+    const auto b = uint8_t(run[size_t(n)]);
+    const int64_t advance = c.Carried ? int64_t(CellsOf(c.Code)) * metrics.Advance[' ']
+                            : b == uint8_t(CharacterMark) ? metrics.Advance[' ']
+                                                          : metrics.Advance[b];
+    if (extent + advance > room && !(n == 0 && atMargin)) break;
+    extent += advance;
+    n += int32_t(c.Length);
+    if (extent > room) {
+      // The one character of the line: its marks stay with it.
+      while (n < count && run[size_t(n)] == CharacterMark) {
+        const ReportCharacter mark = CharacterAt(run, size_t(n));
+        if (!mark.Carried || CellsOf(mark.Code) != 0) break;
+        n += int32_t(mark.Length);
+      }
+      break;
+    }
+  }
 }
 
 // The pieces PrintText cuts its text into.
@@ -405,6 +441,11 @@ void WrappedRun(EngineState& s, const char* run, int32_t count, const char* sour
       extent += advance;
       ++n;
     }
+    // The mark of a carried character measures wider than a page, so the loop stops at it, or,
+    // with a pen far left of the page, has taken it.
+    if ((n < count && run[n] == CharacterMark) || extent >= CarriedMarkAdvance) [[unlikely]]
+      FitCarried(metrics, std::string_view(run, size_t(count)), room, s.PenX == s.LeftMargin, n,
+                 extent);
     // A character wider than the whole line fits on no line: draw it at the margin so the run
     // ends.
     if (n == 0 && s.PenX == s.LeftMargin) {
@@ -454,23 +495,30 @@ void PrintPoundSign(EngineState& s, const char* sign) {
 }
 
 void PrintBoxRun(EngineState& s, const char* run, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    const char drawn = BoxDrawingChar(run[i]);
+  for (int32_t i = 0; i < count;) {
+    // A character beyond the code page is drawn as itself, whole.
+    const int32_t length =
+        run[i] == CharacterMark
+            ? std::max<int32_t>(
+                  1, int32_t(CarriedLength(std::string_view(run, size_t(count)), size_t(i))))
+            : 1;
+    const char drawn = length == 1 ? BoxDrawingChar(run[i]) : run[i];
     SIZE size;
-    GetTextExtentPointA(Dc(), &run[i], 1, &size);
+    GetTextExtentPointA(Dc(), &run[i], length, &size);
     const int32_t shift = AlignmentShift(s, size.cy);
     if (s.PenX + static_cast<int64_t>(size.cx) > s.PrintableWidth) {
       if (s.Observer && i > 0) s.Observer->RunCut(run, count, i, FitsALine(s, run, count));
       NewLineFor(s, &run[i]);
     }
     if (s.PenY + static_cast<int64_t>(size.cy) > s.PrintableHeight) NewPageFor(s, &run[i]);
-    TextOutA(Dc(), s.PenX, DrawingY(s, shift), &drawn, 1);
+    TextOutA(Dc(), s.PenX, DrawingY(s, shift), length == 1 ? &drawn : &run[i], length);
     const int32_t endX = ClampToInt32(static_cast<int64_t>(s.PenX) + size.cx);
     if (s.Observer)
-      s.Observer->RunDrawn({&run[i], 1, run, count, s.PenX, endX, s.PenY, s.BaselineOffset,
+      s.Observer->RunDrawn({&run[i], length, run, count, s.PenX, endX, s.PenY, s.BaselineOffset,
                             s.BaselineOffset + shift + Dc()->CurrentMetrics().Ascent,
                             Canvas().Font.Style.Contains(fsUnderline), true, false});
     s.PenX = endX;
+    i += length;
   }
 }
 

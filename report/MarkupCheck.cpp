@@ -5,10 +5,13 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/CustomPrinters.h"
 #include "platform/Cp1252.h"
 #include "platform/Printable.h"
+#include "platform/Printer.h"
+#include "platform/ReportCharacters.h"
 
 namespace {
 
@@ -129,7 +132,7 @@ int TMarkupCheck::Notes() const {
 }
 
 QString TMarkupCheck::Quoted(std::string_view bytes) {
-  const std::string_view shown = bytes.substr(0, QuoteLength);
+  const std::string_view shown = FirstCharacters(bytes, QuoteLength);
   QString text = Letters(shown);
   if (bytes.size() > shown.size()) text += QStringLiteral("...");
   return QLatin1Char('"') + text + QLatin1Char('"');
@@ -151,11 +154,13 @@ void TMarkupCheck::StartMessage(std::optional<int> number) {
 }
 
 TMarkupCheck::Place TMarkupCheck::PlaceOf(const char* at) const {
-  if (Within(at, Line)) return {LineNumber, int(at - Line.data()) + 1};
+  // Columns count characters, a carried one as one.
+  if (Within(at, Line))
+    return {LineNumber, int(CharacterCount(Line.substr(0, size_t(at - Line.data())))) + 1};
   if (Within(at, Joined)) {
     const size_t offset = size_t(at - Joined.data());
     if (offset < JoinedHeld) return HeldAt;
-    return {LineNumber, int(offset - JoinedHeld) + 1};
+    return {LineNumber, int(CharacterCount(Joined.substr(JoinedHeld, offset - JoinedHeld))) + 1};
   }
   return {LineNumber, 1};
 }
@@ -172,8 +177,9 @@ std::string TMarkupCheck::Pattern(std::string_view letters) const {
 
 void TMarkupCheck::MarkerFound(int lineNumber, std::string_view line, size_t at) {
   constexpr std::string_view Marker = "STARTREP";
-  Open.assign(1, line[at - 1]);
-  const Place marker{lineNumber, int(at)};
+  const size_t open = CharacterStart(line, at - 1);
+  Open.assign(line.substr(open, at - open));
+  const Place marker{lineNumber, int(CharacterCount(line.substr(0, open))) + 1};
   const size_t after = at + Marker.size();
   Close = after < line.size() ? std::string(1, line[after]) : std::string();
   BreakPatterns = {Pattern("P"), Pattern("DU")};
@@ -183,7 +189,7 @@ void TMarkupCheck::MarkerFound(int lineNumber, std::string_view line, size_t at)
         QStringLiteral("the marker line ends with STARTREP, so there is no close delimiter: no "
                        "command is ever closed and nothing prints"));
     Hopeless = true;
-  } else if (line[after] == line[at - 1]) {
+  } else if (line.substr(after, CharacterAt(line, after).Length) == Open) {
     Add(Kind::Error, marker, "same-delimiters",
         QStringLiteral("the open and the close delimiter are the same character, %1: no command "
                        "is ever recognised and nothing prints")
@@ -204,27 +210,49 @@ void TMarkupCheck::NoMarkerLine() {
 void TMarkupCheck::LineRead(std::string_view line) {
   ++LineNumber;
   HeaderLine.clear();
+  HeaderGlyphs.clear();
   Line = line;
   Joined = {};
   JoinedHeld = 0;
+  if (Hopeless || !std::memchr(line.data(), CharacterMark, line.size())) return;
+  PrintDevice* device = Printer()->Device();
+  for (size_t at = 0, column = 1; at < line.size(); ++column) {
+    const ReportCharacter c = CharacterAt(line, at);
+    at += c.Length;
+    if (!c.Carried || !device) continue;
+    auto [known, fresh] = Drawn.try_emplace(c.Code, true);
+    if (fresh) known->second = device->HasGlyph(c.Code);
+    if (known->second) continue;
+    const MarkupFinding finding{
+        Kind::Warning,
+        LineNumber,
+        int(column),
+        Message,
+        QStringLiteral("U+%1 has no glyph in any installed font; it prints as ?")
+            .arg(QString::number(uint(c.Code), 16).toUpper().rightJustified(4, QLatin1Char('0'))),
+        "no-glyph"};
+    // Header text is not printed; the marker line is, from its STARTREP command on.
+    (InHeader ? HeaderGlyphs : Found).push_back(finding);
+  }
 }
 
 void TMarkupCheck::TextBeforeCommand(std::string_view text, std::string_view fromOpen) {
   // The limits concern a whole line; the rest of a line after a command is a part of it.
   if (Hopeless || text.data() != Line.data()) return;
   const size_t before = Found.size();
-  if (text.size() > LineLimit)
+  const size_t textCharacters = CharacterCount(text), fromOpenCharacters = CharacterCount(fromOpen);
+  if (textCharacters > LineLimit)
     Add(Kind::Warning, PlaceOf(text.data()), "long-line",
         QStringLiteral("%1 characters before the line's first %2, more than the %3 a line may "
                        "hold there")
-            .arg(text.size())
+            .arg(textCharacters)
             .arg(Quoted(Open))
             .arg(LineLimit));
-  if (fromOpen.size() > LineLimit)
+  if (fromOpenCharacters > LineLimit)
     Add(Kind::Warning, PlaceOf(fromOpen.data()), "long-line",
         QStringLiteral("%1 characters from the line's first %2 on, more than the %3 a line may "
                        "hold there")
-            .arg(fromOpen.size())
+            .arg(fromOpenCharacters)
             .arg(Quoted(Open))
             .arg(LineLimit));
   // Header text is not printed, so what a cut would take from it is no loss; unless the line is
@@ -239,18 +267,22 @@ void TMarkupCheck::PrintingStarted() {
   InHeader = false;
   Found.insert(Found.end(), HeaderLine.begin(), HeaderLine.end());
   HeaderLine.clear();
+  Found.insert(Found.end(), HeaderGlyphs.begin(), HeaderGlyphs.end());
+  HeaderGlyphs.clear();
 }
 
 void TMarkupCheck::CommandJoined(std::string_view joined, size_t heldSize) {
   Joined = joined;
   JoinedHeld = heldSize;
-  if (Hopeless || InHeader || HeldTooLong || joined.size() <= LineLimit) return;
+  if (Hopeless || InHeader || HeldTooLong) return;
+  const size_t characters = CharacterCount(joined);
+  if (characters <= LineLimit) return;
   HeldTooLong = true;
   Add(Kind::Warning, HeldAt, "long-command",
       QStringLiteral("the command %1 carried over a line end is %2 characters long with the "
                      "line that follows, more than the %3 it may have")
           .arg(Quoted(HeldStart))
-          .arg(joined.size())
+          .arg(characters)
           .arg(LineLimit));
 }
 
@@ -258,7 +290,7 @@ void TMarkupCheck::CommandHeld(std::string_view held) {
   // Held again after a join, it is the same command: it keeps where it began.
   if (Within(held.data(), Joined) && size_t(held.data() - Joined.data()) < JoinedHeld) return;
   HeldAt = PlaceOf(held.data());
-  HeldStart.assign(held.substr(0, QuoteLength + 1));
+  HeldStart.assign(FirstCharacters(held, QuoteLength + 1));
   HeldTooLong = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,7 @@ inline constexpr FindingKind FindingKinds[] = {
     {"left-on", MarkupFinding::Kind::Warning},
     {"underline-dropped", MarkupFinding::Kind::Warning},
     {"box-letters", MarkupFinding::Kind::Warning},
+    {"no-glyph", MarkupFinding::Kind::Warning},
     {"pound-sign", MarkupFinding::Kind::Note},
     {"word-cut", MarkupFinding::Kind::Note},
     {"lines-touching", MarkupFinding::Kind::Note},
@@ -135,6 +137,10 @@ class TMarkupCheck : public TReportObserver, public CustomPrinters::EngineObserv
   // Findings on the length of a header line, which count once the line turns out to hold the
   // STARTREP command.
   std::vector<MarkupFinding> HeaderLine;
+  // Characters of the header line with no glyph, which count as the marker line's.
+  std::vector<MarkupFinding> HeaderGlyphs;
+  // Whether some face draws each carried character seen so far.
+  std::map<char32_t, bool> Drawn;
   std::string Open;
   std::string Close;
   // Patterns compared with every command carried out.

@@ -11,6 +11,7 @@
 
 #include "engine/CustomPrinters.h"
 #include "platform/Printer.h"
+#include "platform/ReportCharacters.h"
 #include "reading/ReportDecoder.h"
 #include "reading/TextFile.h"
 
@@ -22,11 +23,18 @@ constexpr size_t TabCells = 8;
 // `column` is the cell the piece starts at, and where it ends on return.
 void ExpandTabs(std::string_view piece, size_t& column, std::string& out) {
   out.clear();
-  for (const char c : piece) {
+  for (size_t at = 0; at < piece.size(); ++at) {
+    const char c = piece[at];
     if (c == '\t') {
       const size_t blanks = TabCells - column % TabCells;
       out.append(blanks, ' ');
       column += blanks;
+    } else if (c == CharacterMark) [[unlikely]] {
+      // A character beyond the code page takes its own cells.
+      const ReportCharacter carried = CharacterAt(piece, at);
+      out.append(piece.substr(at, carried.Length));
+      column += size_t(CellsOf(carried));
+      at += carried.Length - 1;
     } else {
       out += c;
       ++column;
@@ -70,7 +78,7 @@ class PlainLayout {
 };
 
 int64_t PlainLayout::WidestLine(const std::vector<std::string>& header, TTextFile& file) {
-  const std::array<int32_t, 256> advance = Printer()->Canvas.CurrentMetrics().Advance;
+  const FontMetrics metrics = Printer()->Canvas.CurrentMetrics();
   std::string expanded;
   int64_t widest = 0;
   const auto measure = [&](std::string_view line) {
@@ -78,8 +86,7 @@ int64_t PlainLayout::WidestLine(const std::vector<std::string>& header, TTextFil
     for (size_t start = 0; start <= line.size();) {
       const size_t feed = std::min(line.find('\f', start), line.size());
       ExpandTabs(line.substr(start, feed - start), column, expanded);
-      int64_t width = 0;
-      for (const char c : DrawnPart(expanded)) width += advance[static_cast<unsigned char>(c)];
+      const int64_t width = TextExtent(metrics, DrawnPart(expanded));
       if (width > widest) widest = width;
       // A form feed starts the rest of its line on a page of its own, at the margin.
       column = 0;

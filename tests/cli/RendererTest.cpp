@@ -872,11 +872,11 @@ TEST_F(Renderer, FontConfigurationChangesAreFollowedAcrossRuns) {
     std::function<void()> Change;
   } steps[] = {
       {"a face of the configuration's choosing",
-       [&] { put(folder + "/20-face.conf", face("Liberation Serif")); }},
+       [&] { put(folder + "/20-face.conf", face("DejaVu Sans Mono")); }},
       {"that file changed in place",
-       [&] { put(folder + "/20-face.conf", face("Liberation Sans")); }},
+       [&] { put(folder + "/20-face.conf", face("Liberation Mono")); }},
       {"a file added to an included folder",
-       [&] { put(folder + "/10-face.conf", face("DejaVu Serif")); }},
+       [&] { put(folder + "/10-face.conf", face("DejaVu Sans Mono")); }},
       {"the last one removed",
        [&] {
          ASSERT_TRUE(QFile::remove(folder + "/10-face.conf"));

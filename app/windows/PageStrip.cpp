@@ -70,7 +70,8 @@ TPageStrip::TPageStrip(QWidget* parent) : QListView(parent), Model(new Pictures(
   setSelectionMode(QAbstractItemView::SingleSelection);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setSpacing(4);
-  setBackgroundRole(QPalette::Dark);
+  viewport()->setBackgroundRole(QPalette::Dark);
+  viewport()->setAutoFillBackground(true);
   setAccessibleName(QStringLiteral("Page pictures"));
   setAccessibleDescription(QStringLiteral("A click shows the page"));
   connect(this, &QListView::clicked, this,

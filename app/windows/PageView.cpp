@@ -32,7 +32,7 @@ TPageView::TPageView(QWidget* parent) : QAbstractScrollArea(parent), Images(Kept
 void TPageView::SetDocument(const PreviewDocument* document) {
   Doc = document;
   Images.clear();
-  Notice.clear();
+  NoticeText.clear();
   HitPage = MarkPage = -1;
   Hits.clear();
   Current = 0;
@@ -41,7 +41,7 @@ void TPageView::SetDocument(const PreviewDocument* document) {
 }
 
 int TPageView::Pages() const {
-  return Doc && Notice.isEmpty() && !Doc->TooLong() ? Doc->PageCount() : 0;
+  return Doc && NoticeText.isEmpty() && !Doc->TooLong() ? Doc->PageCount() : 0;
 }
 
 QSize TPageView::PageSizePixels() const {
@@ -126,7 +126,7 @@ void TPageView::SetMark(int index, const QRectF& place) {
 }
 
 void TPageView::SetNotice(const QString& text) {
-  Notice = text;
+  NoticeText = text;
   UpdateBars();
   viewport()->update();
 }
@@ -207,10 +207,10 @@ QImage TPageView::PageImage(int index) {
 
 void TPageView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  if (!Notice.isEmpty()) {
+  if (!NoticeText.isEmpty()) {
     painter.setPen(palette().color(QPalette::BrightText));
     painter.drawText(viewport()->rect().adjusted(20, 20, -20, -20),
-                     Qt::AlignCenter | Qt::TextWordWrap, Notice);
+                     Qt::AlignCenter | Qt::TextWordWrap, NoticeText);
     return;
   }
   const int pages = Pages();

@@ -44,6 +44,7 @@ class TPageView : public QAbstractScrollArea {
   int MarkedPage() const { return MarkPage; }
   // A text in place of the pages.
   void SetNotice(const QString& text);
+  const QString& Notice() const { return NoticeText; }
   // The image drawn for the page at this scale: the whole page, or at high zoom the part in view.
   QImage PageImage(int index);
 
@@ -84,7 +85,7 @@ class TPageView : public QAbstractScrollArea {
   double Resolution = 96;
   int Current = 0;
   bool Scrolling = false;
-  QString Notice;
+  QString NoticeText;
   int HitPage = -1;
   QList<QRectF> Hits;
   int CurrentHit = -1;

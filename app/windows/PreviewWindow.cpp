@@ -99,11 +99,11 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   Findings = new TFindingsPanel;
   Findings->hide();
 
-  auto* pages = new QSplitter(Qt::Horizontal);
-  pages->addWidget(Strip);
-  pages->addWidget(PageArea);
-  pages->setStretchFactor(1, 1);
-  pages->setChildrenCollapsible(false);
+  auto* pages = new QWidget;
+  auto* side = new QHBoxLayout(pages);
+  side->setContentsMargins(0, 0, 0, 0);
+  side->addWidget(Strip);
+  side->addWidget(PageArea, 1);
   Split = new QSplitter(Qt::Vertical, this);
   Split->addWidget(pages);
   Split->addWidget(Findings);
@@ -156,9 +156,7 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(SearchBar, &TSearchBar::HitShown, this,
           [this](int page, const QList<QRectF>& hits, int current) {
             PageArea->SetHits(page, hits, current);
-            PageArea->ShowPlace(page, hits[current]);
-            Page = page;
-            ShowPageNumber();
+            ShowPlace(page, hits[current]);
           });
   connect(SearchBar, &TSearchBar::Cleared, this, [this] { PageArea->SetHits(-1, {}, -1); });
   connect(Findings, &TFindingsPanel::FindingChosen, this,
@@ -276,6 +274,9 @@ void TPreviewForm::ShowFindings(bool shown) {
     FindingsButton->setChecked(shown);
   }
   Findings->setVisible(shown && !Doc.Findings().empty());
+  // A few rows under the pages, which keep most of the room.
+  if (Findings->isVisible())
+    Split->setSizes({Split->height() - Split->height() / 4, Split->height() / 4});
   if (!Findings->isVisible()) PageArea->SetMark(-1, {});
   if (Mode != Zoom::Percent) ApplyZoom();
 }
@@ -285,8 +286,14 @@ void TPreviewForm::ShowFinding(int index) {
   const PlacedFinding& placed = Doc.Findings()[size_t(index)];
   PageArea->SetMark(placed.Page, placed.Place);
   if (placed.Page < 0) return;
-  Page = placed.Page;
-  PageArea->ShowPlace(placed.Page, placed.Place);
+  ShowPlace(placed.Page, placed.Place);
+}
+
+void TPreviewForm::ShowPlace(int page, const QRectF& place) {
+  // A page that fits the view is shown whole, as the keys show it.
+  if (Mode == Zoom::FitPage) PageArea->ShowPage(page);
+  PageArea->ShowPlace(page, place);
+  Page = page;
   ShowPageNumber();
 }
 
@@ -356,6 +363,10 @@ void TPreviewForm::resizeEvent(QResizeEvent* event) {
 }
 
 bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
+  // The pages' room changes with the strip and the list beside them, not only with the window.
+  if (watched == PageArea->viewport() && event->type() == QEvent::Resize && Mode != Zoom::Percent &&
+      isVisible())
+    ApplyZoom();
   if (watched != PageArea->viewport() || event->type() != QEvent::Wheel)
     return QWidget::eventFilter(watched, event);
   auto* wheel = static_cast<QWheelEvent*>(event);

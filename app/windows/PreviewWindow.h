@@ -77,6 +77,8 @@ class TPreviewForm : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // That place of a page in view, in points.
+  void ShowPlace(int page, const QRectF& place);
   // The label and buttons for the page in view.
   void ShowPageNumber();
   void ApplyZoom();

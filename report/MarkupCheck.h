@@ -84,6 +84,14 @@ class TMarkupCheck : public TReportObserver, public CustomPrinters::EngineObserv
   // none: the report is not a mailbox.
   void StartMessage(std::optional<int> number);
 
+  struct Place {
+    int Line = 0;
+    int Column = 0;
+  };
+  // Where a character of the text handed over stands in the report, as findings name it: the
+  // preview marks the run a finding is about by it.
+  Place PlaceOf(const char* at) const;
+
   void MarkerFound(int lineNumber, std::string_view line, size_t at) override;
   void NoMarkerLine() override;
   void LineRead(std::string_view line) override;
@@ -109,12 +117,6 @@ class TMarkupCheck : public TReportObserver, public CustomPrinters::EngineObserv
   void BoxDrawingChanged(bool on) override;
 
  private:
-  struct Place {
-    int Line = 0;
-    int Column = 0;
-  };
-  // Where a character of the text handed over stands in the report.
-  Place PlaceOf(const char* at) const;
   // The character after one of the text handed over, on its line; 0 at the end of it.
   char After(const char* at) const;
   void Add(MarkupFinding::Kind kind, Place place, std::string_view name, const QString& text);

@@ -547,20 +547,183 @@ case_preview_print() {
   return 0
 }
 
+# --- Wayland ------------------------------------------------------------------------------
+
+# Brings the window whose title matches $1 to the front, as a click on its title bar would.
+wl_focus() {
+  local x y w h
+  if [ "$COMPOSITOR" = weston ]; then
+    read -r x y w h < <(wl_window "$1") || die "no window matches \"$1\""
+    weston_click $((x + 40)) $((y + 14))
+  else
+    swaymsg "[pid=$APP_PID title=\"$1\"] focus" >/dev/null
+  fi
+  sleep 0.3
+}
+
+# Every way the desktop offers to maximise the window whose title matches $1, named $2 in
+# messages and pictures; none may end the program. Under weston: the maximise button Qt draws
+# and a double click on the title bar (the ways that once ended the program); under sway:
+# fullscreen and tiling, which hand the window the whole output.
+wl_maximise_attempts() {
+  local pattern=$1 what=$2 x y w h criteria before after
+  read -r x y w h < <(wl_window "$pattern") || die "no $what window to maximise"
+  before="$w $h"
+  if [ "$COMPOSITOR" = weston ]; then
+    weston_click $((x + w - 40)) $((y + 14))
+    sleep 1
+    wl_alive "a click on the $what window's maximise button"
+    wl_screenshot "$ARTIFACTS/$what-maximise-button.png"
+    wl_window_shown "$pattern" || die "the $what window went away after its maximise button"
+    read -r x y w h < <(wl_window "$pattern")
+    weston_click $((x + w / 2)) $((y + 14)) 2
+    sleep 1
+    wl_alive "a double click on the $what window's title bar"
+    wl_screenshot "$ARTIFACTS/$what-title-double-click.png"
+  else
+    criteria="[pid=$APP_PID title=\"$pattern\"]"
+    swaymsg "$criteria fullscreen enable" >/dev/null
+    sleep 1
+    wl_alive "making the $what window fullscreen"
+    wl_screenshot "$ARTIFACTS/$what-fullscreen.png"
+    swaymsg "$criteria fullscreen disable" >/dev/null
+    swaymsg "$criteria floating disable" >/dev/null
+    sleep 1
+    wl_alive "tiling the $what window"
+    wl_screenshot "$ARTIFACTS/$what-tiled.png"
+    swaymsg "$criteria floating enable" >/dev/null
+    sleep 0.5
+  fi
+  wl_alive "the maximise attempts on the $what window"
+  read -r x y w h < <(wl_window "$pattern") || die "the $what window went away"
+  after="$w $h"
+  note "$what window: ${before/ /x} before the maximise attempts, ${after/ /x} after"
+  [ -z "${3:-}" ] || [ "$before" = "$after" ] ||
+    die "the fixed-size $what window came back at ${after/ /x}, not ${before/ /x}"
+}
+
+# The main cases on a Wayland compositor ($1: weston or sway): start, maximise attempts on each
+# window, Process to the queue, Preview, Help, a cancelled job and the close, as a user does them
+# from the keyboard. The settings file keeps the path and no place the program made up.
+case_wayland() {
+  local tools=(weston weston-debug) tool
+  [ "$1" = sway ] && tools=(sway swaymsg wtype grim jq)
+  for tool in "${tools[@]}"; do
+    command -v "$tool" >/dev/null || { echo "    SKIPPED: $tool is missing (scripts/test.sh installs it)"; return 0; }
+  done
+  "start_$1"
+  local report=$SCRATCH/turn12.txt long=$SCRATCH/long.txt mark cancelled before pdf
+  local ini=$SETTINGS_DIR/KRB-PlayByMail.INI x y w h
+  mark=$(token "$1")
+  cancelled=$(token "$1-cancel")
+  make_report "$report" 2 "$mark"
+  wl_start_app "$report"
+  grep -q 'Could not find the Qt platform plugin' "$SCRATCH/app.log" &&
+    die "the start complained: $(cat "$SCRATCH/app.log")"
+  wl_screenshot "$ARTIFACTS/main.png"
+  wl_maximise_attempts '^Print Game Turn$' main fixed
+
+  # The path box has the focus, and Enter there is Process.
+  wl_focus '^Print Game Turn$'
+  before=$(last_job_id)
+  wl_key Return
+  wl_window '^Print$' 30 >/dev/null || die "the print dialog did not appear: $(tail -n 5 "$SCRATCH/app.log")"
+  sleep 0.5
+  wl_screenshot "$ARTIFACTS/print-dialog.png"
+  wl_key Return
+  pdf=$(wait_job_pdf_holding "$before" "$mark") || die "the job did not arrive"
+  cp "$pdf" "$ARTIFACTS/from-cups.pdf"
+  wl_wait_window_gone '^Printing\.\.\.$' || die "the status window stayed up after the job"
+  "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$report" || die "the renderer failed"
+  compare_layout "$ARTIFACTS/from-renderer.pdf" "$pdf" >&2 ||
+    die "the queue's PDF is not laid out as the renderer's"
+  wl_alive "the job"
+
+  wl_focus '^Print Game Turn$'
+  wl_key alt+v
+  wl_window '^Preview - turn12\.txt$' >/dev/null || die "Alt+V opened no preview"
+  sleep 0.5
+  wl_screenshot "$ARTIFACTS/preview.png"
+  wl_maximise_attempts '^Preview - turn12\.txt$' preview
+  wl_focus '^Preview - turn12\.txt$'
+  wl_key Escape
+  wl_wait_window_gone '^Preview - ' 5 || die "Escape did not close the preview"
+
+  wl_focus '^Print Game Turn$'
+  wl_key F1
+  wl_window '^Simple Help' >/dev/null || die "F1 opened no help window"
+  sleep 0.5
+  wl_screenshot "$ARTIFACTS/simple-help.png"
+  wl_maximise_attempts '^Simple Help' help fixed
+  wl_focus '^Simple Help'
+  wl_key Escape
+  wl_wait_window_gone '^Simple Help' 5 || die "Escape did not close the help window"
+
+  # A job long enough to cancel: a page of report, then many one-letter pages.
+  make_report "$long" 1 "$cancelled"
+  awk 'BEGIN { for (i = 0; i < 100000; i++) printf "x\f\n" }' >>"$long"
+  # Alt+V left the focus on Preview; the path box is next in the tab order.
+  wl_focus '^Print Game Turn$'
+  wl_key Tab ctrl+a
+  wl_type "$long"
+  before=$(last_job_id)
+  wl_key Return
+  wl_window '^Print$' 30 >/dev/null || die "the print dialog did not appear for the long report"
+  sleep 0.5
+  wl_key Return
+  wl_window '^Printing\.\.\.$' 30 >/dev/null || die "no status window for the long report"
+  sleep 0.5
+  wl_screenshot "$ARTIFACTS/status-window.png"
+  wl_focus '^Printing\.\.\.$'
+  wl_key Escape
+  wl_wait_window_gone '^Printing\.\.\.$' 10 || die "Escape in the status window did not cancel the job"
+  wl_alive "the cancel"
+  no_job_holding "$before" "$cancelled" || die "the cancelled job reached the queue"
+
+  # The close the title bar offers: Qt's close button under weston, the compositor's close
+  # (its Mod+Shift+Q) under sway.
+  if [ "$COMPOSITOR" = weston ]; then
+    read -r x y w h < <(wl_window '^Print Game Turn$') || die "the main window went away"
+    weston_click $((x + w - 17)) $((y + 14))
+  else
+    swaymsg "[pid=$APP_PID title=\"^Print Game Turn\$\"] kill" >/dev/null
+  fi
+  wait_app_exit || die "the program did not end when its main window was closed"
+  [ "$APP_STATUS" = 0 ] || die "the program ended with status $APP_STATUS: $(tail -n 5 "$SCRATCH/app.log")"
+  cp "$ini" "$ARTIFACTS/" 2>/dev/null
+  grep -q "^PrevFilename=$long"$'\r'"\?$" "$ini" || die "the close did not save the path: $(cat "$ini")"
+  grep -q 'Pos=' "$ini" && die "a place the program made up was saved: $(cat "$ini")"
+
+  # Started again, it comes up; SIGTERM ends it by that signal, as at any moment outside a job.
+  wl_start_app "$report"
+  kill -TERM "$APP_PID"
+  wait_app_exit 10 || die "the program did not end on SIGTERM"
+  [ "$APP_STATUS" = 143 ] || die "SIGTERM ended the program with status $APP_STATUS"
+}
+
+case_weston() { case_wayland weston; }
+case_sway() { case_wayland sway; }
+
 # --- driver -------------------------------------------------------------------------------
 
 ALL_CASES=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   renderer_to_queue installed_from_menu file_argument print_to_file cups_stopped frame_centring
   minimised_close close_box_during_job cancel_by_closing signal_during_job renderer_signal_to_queue
-  preview_print)
+  preview_print weston sway)
 NEEDS_DISPLAY=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   installed_from_menu file_argument print_to_file cups_stopped frame_centring minimised_close
   close_box_during_job cancel_by_closing signal_during_job preview_print)
+# These start a compositor of their own.
+STARTS_OWN_DISPLAY=(weston sway)
 
 run_one_case() {
   trap stop_display EXIT
   trap 'exit 143' TERM INT
-  if [[ " ${NEEDS_DISPLAY[*]} " == *" $1 "* ]]; then start_display; else SCRATCH=$(mktemp -d); fi
+  if [[ " ${NEEDS_DISPLAY[*]} " == *" $1 "* ]]; then
+    start_display
+  elif [[ " ${STARTS_OWN_DISPLAY[*]} " != *" $1 "* ]]; then
+    SCRATCH=$(mktemp -d)
+  fi
   "case_$1"
 }
 

@@ -519,3 +519,18 @@ wl_alive() {
   wait "$APP_PID"
   die "the program ended (status $?) after $1: $(tail -n 5 "$SCRATCH/app.log")"
 }
+
+# --- AT-SPI -------------------------------------------------------------------------------
+
+# A session bus of the display's own, on which the accessibility bus is started on demand, and
+# the program's accessibility on from its start, as when a screen reader runs.
+start_accessibility() {
+  dbus-daemon --session --fork --nosyslog --print-address=3 --print-pid=4 \
+    3>"$SCRATCH/bus.address" 4>"$SCRATCH/bus.pid" || die "no session bus"
+  ATSPI_PID=$(cat "$SCRATCH/bus.pid")
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$SCRATCH/bus.address")
+  export DBUS_SESSION_BUS_ADDRESS ATSPI_PID QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# tests/e2e/atspi.py, bounded in time.
+atspi() { timeout 30 /usr/bin/python3 "$E2E_DIR/atspi.py" "$@"; }

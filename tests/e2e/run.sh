@@ -704,15 +704,143 @@ case_wayland() {
 case_weston() { case_wayland weston; }
 case_sway() { case_wayland sway; }
 
+# --- AT-SPI -------------------------------------------------------------------------------
+
+# The program's objects as a screen reader sees them (atspi.py tree), once it has put itself on
+# the accessibility bus; kept as $1.
+atspi_tree() {
+  local _
+  for _ in $(seq 1 20); do
+    atspi tree >"$1" 2>/dev/null && grep -q $'^1\t' "$1" && return 0
+    sleep 0.5
+  done
+  die "the program is not on the accessibility bus: $(atspi tree 2>&1 | tail -n 3)"
+}
+
+# The line of the object named $2 in the tree file $1.
+atspi_field() { awk -F'\t' -v want="$2" '$3 == want { print; exit }' "$1"; }
+
+# A screen reader's walk: every window is a frame or a dialog, never a filler, and has a name;
+# the preview's page number and the status window's page are texts it hears change; the chooser's
+# list has a name; after a job the focus is back in the path box.
+case_accessibility() {
+  local report=$SCRATCH/turn.txt long=$SCRATCH/long.txt tree=$ARTIFACTS/tree.txt line first later
+  local pages
+  start_accessibility
+  make_report "$report" 12 "$(token a11y)"
+  "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$report" || die "the renderer failed"
+  pages=$(pdfinfo "$ARTIFACTS/from-renderer.pdf" | awk '/^Pages:/ { print $2 }')
+  start_app "$report"
+  click_simple_help
+  find_window '^Simple Help' >/dev/null || die "no help window"
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers alt+v
+  find_window '^Preview - turn\.txt$' >/dev/null || die "no preview"
+  sleep 1
+  atspi_tree "$tree"
+  cp "$tree" "$ARTIFACTS/tree-windows.txt"
+  awk -F'\t' '$1 == 1 { print "    window: " $2 " \"" $3 "\"" }' "$tree" >&2
+  [ "$(awk -F'\t' '$1 == 1' "$tree" | wc -l)" -ge 3 ] || die "fewer than three windows in the tree"
+  awk -F'\t' '$1 == 1 && (($2 != "frame" && $2 != "dialog") || $3 == "")' "$tree" | grep . &&
+    die "a window is neither a named frame nor a named dialog"
+  atspi_field "$tree" "Page 1 of $pages" | grep -q . || die "the preview shows no \"Page 1 of $pages\" text"
+
+  # The preview's page text follows the page shown.
+  xdotool key --clearmodifiers Next Next
+  sleep 0.5
+  atspi_tree "$tree"
+  atspi_field "$tree" "Page 3 of $pages" | grep -q . || die "after two Page Downs the text is not \"Page 3 of $pages\""
+  xdotool key --clearmodifiers Escape
+  wait_window_gone '^Preview - ' 5 || die "Escape did not close the preview"
+
+  # The status window's page, read twice while a long report prints: the text has moved on.
+  make_report "$long" 1 "$(token a11y-long)"
+  awk 'BEGIN { for (i = 0; i < 100000; i++) printf "x\f\n" }' >>"$long"
+  set_path "$long"
+  click_process
+  print_with_dialog
+  find_window '^Printing\.\.\.$' 30 >/dev/null || die "no status window"
+  sleep 0.5
+  atspi_tree "$tree"
+  first=$(grep -o 'Printing Page [0-9]*\.\.\.' "$tree" | head -n 1)
+  sleep 1
+  atspi_tree "$tree"
+  later=$(grep -o 'Printing Page [0-9]*\.\.\.' "$tree" | head -n 1)
+  note "the status window read \"$first\", then \"$later\""
+  [ -n "$first" ] && [ -n "$later" ] || die "the status window's page is not in the tree: $(grep -i print "$tree")"
+  [ "$first" != "$later" ] || die "the status window's text did not change: \"$first\" twice"
+  grep -P '^1\tdialog\tPrinting\.\.\.\t' "$tree" >/dev/null || die "the status window is not the dialog \"Printing...\""
+  find_window '^Printing\.\.\.$' 5 | xargs -I{} xdotool windowactivate --sync {} >/dev/null 2>&1
+  xdotool key --clearmodifiers Escape
+  wait_window_gone '^Printing\.\.\.$' 10 || die "Escape did not cancel the long job"
+
+  # After the job the focus is back where the player types.
+  sleep 0.5
+  line=$(atspi focused)
+  note "focused after the job: $line"
+  [ "$line" = $'text\tReport file' ] || die "after the job the focus is on \"$line\", not on the path box"
+
+  # A mailbox of several reports: the chooser and its list carry names.
+  set_path "$E2E_ROOT/tests/reading/mail/mailbox.mbox"
+  click_process
+  find_window "^Vuzavuro Diri Dovuv" >/dev/null || die "no chooser for the mailbox"
+  sleep 1
+  atspi_tree "$tree"
+  cp "$tree" "$ARTIFACTS/tree-chooser.txt"
+  grep -qP '^1\tdialog\tVuzavuro Diri Dovuv\t' "$tree" || die "the chooser is not a named dialog"
+  grep -qP '^2\t(tree|tree table|table|list)\tReports in the mailbox\t' "$tree" ||
+    die "the chooser's list has no name: $(grep -P '^2\t(tree|table|list)' "$tree")"
+  xdotool key --clearmodifiers Escape
+}
+
+# A 20-page report from the window program at a scale of 2, heard through AT-SPI: the status
+# window's text changes for each page as it is reached, and nothing waits between pages. The old half-second
+# pause after each page would put 19 gaps of 500 ms between the page texts; a busy machine may
+# stall once or twice, so more than three gaps of 400 ms fail the case. No time is asserted.
+case_no_page_pause() {
+  local report=$SCRATCH/twenty.txt events=$ARTIFACTS/events.txt watcher pages gaps before mark
+  mark=$(token twenty)
+  make_report "$report" 20 "$mark"
+  "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$report" || die "the renderer failed"
+  pages=$(pdfinfo "$ARTIFACTS/from-renderer.pdf" | awk '/^Pages:/ { print $2 }')
+  start_accessibility
+  QT_SCALE_FACTOR=2 start_app "$report"
+  atspi_tree "$ARTIFACTS/tree.txt"
+  atspi watch 90 >"$events" 2>"$ARTIFACTS/watch.err" &
+  watcher=$!
+  for _ in $(seq 1 50); do grep -q watching "$events" && break; sleep 0.1; done
+  before=$(last_job_id)
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Return
+  print_with_dialog
+  wait_job_pdf_holding "$before" "$mark" >/dev/null || die "the job did not arrive"
+  wait_window_gone '^Printing\.\.\.$' 30 || die "the status window stayed up"
+  sleep 1
+  kill "$watcher" 2>/dev/null
+  wait "$watcher" 2>/dev/null
+  # Each change of the status window's label, when it was heard: one for each page, then one
+  # back to the resting text. (The texts are read later than the events, so they may all read
+  # as the last one: the count and the times are what tell.)
+  awk -F'\t' '$2 ~ /accessible-name/ && $3 == "label" && $4 ~ /^Printing Page/ { print $1 }' \
+    "$events" >"$ARTIFACTS/pages.txt"
+  note "$(wc -l <"$ARTIFACTS/pages.txt") changes of the status window's text heard for $pages pages"
+  (($(wc -l <"$ARTIFACTS/pages.txt") >= pages)) ||
+    die "the status window's text changed $(wc -l <"$ARTIFACTS/pages.txt") times, not once for each of the $pages pages"
+  gaps=$(awk -v pages="$pages" 'NR > 1 && NR <= pages && $1 - last >= 0.4 { n++ } { last = $1 }
+    END { print n + 0 }' "$ARTIFACTS/pages.txt")
+  note "$gaps gaps of 400 ms or more between pages"
+  ((gaps <= 3)) || die "$gaps of the gaps between pages last 400 ms or more: the page pause is back"
+}
+
 # --- driver -------------------------------------------------------------------------------
 
 ALL_CASES=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   renderer_to_queue installed_from_menu file_argument print_to_file cups_stopped frame_centring
   minimised_close close_box_during_job cancel_by_closing signal_during_job renderer_signal_to_queue
-  preview_print weston sway)
+  preview_print weston sway accessibility no_page_pause)
 NEEDS_DISPLAY=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   installed_from_menu file_argument print_to_file cups_stopped frame_centring minimised_close
-  close_box_during_job cancel_by_closing signal_during_job preview_print)
+  close_box_during_job cancel_by_closing signal_during_job preview_print accessibility no_page_pause)
 # These start a compositor of their own.
 STARTS_OWN_DISPLAY=(weston sway)
 

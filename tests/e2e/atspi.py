@@ -8,6 +8,8 @@
                               time it came (seconds, monotonic), until SECONDS have passed; the
                               text is the object's when the event is read, perhaps a later one
   atspi.py focused            role and name of the object that has the keyboard focus
+  atspi.py where NAME         left, top, width and height on the screen of the showing object
+                              named NAME (screen pixels)
 """
 import sys
 import time
@@ -80,6 +82,20 @@ def focused():
     return 0
 
 
+def where(name):
+    app = application()
+    if app is None:
+        return 1
+    found = []
+    walk(app, 0, found)
+    for _, obj in found:
+        if obj.name == name and obj.getState().contains(pyatspi.STATE_SHOWING):
+            box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            print(box.x, box.y, box.width, box.height)
+            return 0
+    return 1
+
+
 def watch(seconds):
     start = time.monotonic()
 
@@ -116,6 +132,8 @@ if __name__ == "__main__":
         sys.exit(tree())
     if command == "focused":
         sys.exit(focused())
+    if command == "where" and len(sys.argv) == 3:
+        sys.exit(where(sys.argv[2]))
     if command == "watch" and len(sys.argv) == 3:
         sys.exit(watch(float(sys.argv[2])))
     print(__doc__, file=sys.stderr)

@@ -832,15 +832,95 @@ case_no_page_pause() {
   ((gaps <= 3)) || die "$gaps of the gaps between pages last 400 ms or more: the page pause is back"
 }
 
+# --- HiDPI and small screens --------------------------------------------------------------
+
+# At a scale of 2 the preview's page is drawn in the screen's own pixels: the page as the screen
+# shows it differs from Poppler's pdftoppm of the same page at the same size by at most 2 grey
+# levels on average (a page drawn at 96 dpi and stretched differs by far more). The page area is
+# found through AT-SPI and the page in it by its edge against the grey around it; the page shown
+# is the one the preview saves as PDF.
+case_hidpi_preview() {
+  local shot=$ARTIFACTS/preview.png x y w h page pw ph px py mae
+  # Room for the preview at twice the size.
+  stop_display
+  XVFB_SCREEN=2048x1536x24 start_display
+  start_accessibility
+  cp "$SAMPLE" "$SCRATCH/"
+  QT_SCALE_FACTOR=2 start_app "$SCRATCH/sample-report.txt"
+  xdotool key --clearmodifiers alt+v
+  find_window '^Preview - sample-report\.txt$' >/dev/null || die "no preview"
+  sleep 1.5
+  # AT-SPI gives places in the program's own units, half the screen's pixels.
+  atspi_tree "$ARTIFACTS/tree.txt"
+  read -r x y w h < <(atspi where Pages) || die "the preview's page area is not in the tree"
+  import -window root "$shot" 2>/dev/null
+  # Inside the area's frame, which is no part of the grey around the page.
+  convert "$shot" -crop "$((2 * w))x$((2 * h))+$((2 * x))+$((2 * y))" +repage -shave 8x8 +repage \
+    "$ARTIFACTS/area.png"
+  page=$(convert "$ARTIFACTS/area.png" -fuzz 3% -format '%@' info:)
+  read -r pw ph px py <<<"$(sed 's/[x+]/ /g' <<<"$page")"
+  note "page area ${w}x$h at $x,$y (units); the page ${pw}x$ph at $px,$py (pixels) in it"
+  ((pw > 400 && ph > 500)) || die "no page found in the preview's page area ($page)"
+  convert "$ARTIFACTS/area.png" -crop "${pw}x$ph+$px+$py" +repage -colorspace Gray "$ARTIFACTS/shown.png"
+  # The document the preview shows, laid out for the default queue's paper, as Save as PDF
+  # writes it (beside the report, as the dialog offers).
+  xdotool key --clearmodifiers ctrl+s
+  find_window '^Save as PDF$' >/dev/null || die "Ctrl+S opened no \"Save as PDF\" dialog"
+  sleep 0.5
+  xdotool key --clearmodifiers Return
+  for _ in $(seq 1 50); do [ -s "$SCRATCH/sample-report.pdf" ] && break; sleep 0.1; done
+  [ -s "$SCRATCH/sample-report.pdf" ] || die "Save as PDF wrote no $SCRATCH/sample-report.pdf"
+  cp "$SCRATCH/sample-report.pdf" "$ARTIFACTS/sample.pdf"
+  pdftoppm -f 1 -l 1 -gray -scale-to-x "$pw" -scale-to-y "$ph" -png "$ARTIFACTS/sample.pdf" \
+    "$ARTIFACTS/poppler" || die "pdftoppm failed"
+  mae=$(compare -metric MAE "$ARTIFACTS/shown.png" "$ARTIFACTS"/poppler*.png null: 2>&1 |
+    sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+  [ -n "$mae" ] || die "compare gave no difference"
+  note "mean difference $(awk -v m="$mae" 'BEGIN { printf "%.2f", m * 255 }') grey levels"
+  awk -v m="$mae" 'BEGIN { exit !(m * 255 <= 2) }' ||
+    die "the preview's page differs from pdftoppm's by $(awk -v m="$mae" 'BEGIN { printf "%.2f", m * 255 }') grey levels on average"
+}
+
+# On a 1366 x 768 screen at a scale of 1.5 the help windows, 548 x 508 as designed, fit: their
+# frame lies within the screen and their "Close..." button is on it, and pressing it closes them.
+case_small_screen_help() {
+  local help fx fy fw fh pattern shot
+  stop_display
+  XVFB_SCREEN=1366x768x24 start_display
+  QT_SCALE_FACTOR=1.5 start_app
+  for pattern in '^Simple Help' '^Detailed Help'; do
+    xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+    if [ "$pattern" = '^Simple Help' ]; then xdotool key --clearmodifiers F1; else click "$MAIN" 532 126; fi
+    help=$(find_window "$pattern") || die "no window matching $pattern"
+    sleep 0.7
+    read -r fx fy fw fh _ < <(frame_geometry "$help")
+    shot=$ARTIFACTS/${pattern//[^a-zA-Z]/}.png
+    import -window root "$shot" 2>/dev/null
+    note "${pattern#^} frame ${fw}x$fh at $fx,$fy on the 1366x768 screen"
+    ((fx >= 0 && fy >= 0 && fx + fw <= 1366 && fy + fh <= 768)) ||
+      die "the help window's frame ${fw}x$fh at $fx,$fy does not fit the screen"
+    # The bottom strip of the window reads "Close...".
+    import -window "$help" "$shot.window.png" 2>/dev/null
+    convert "$shot.window.png" -gravity South -crop "$(identify -format %w "$shot.window.png")x80+0+0" \
+      +repage "$shot.bottom.png"
+    [[ "$(ocr_image "$shot.bottom.png")" == *Close* ]] ||
+      die "no \"Close...\" at the bottom of the help window (picture: $shot.bottom.png)"
+  done
+  xdotool windowactivate --sync "$help" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers space
+  wait_window_gone '^Detailed Help' 5 || die "\"Close...\" did not close the help window"
+}
+
 # --- driver -------------------------------------------------------------------------------
 
 ALL_CASES=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   renderer_to_queue installed_from_menu file_argument print_to_file cups_stopped frame_centring
   minimised_close close_box_during_job cancel_by_closing signal_during_job renderer_signal_to_queue
-  preview_print weston sway accessibility no_page_pause)
+  preview_print weston sway accessibility no_page_pause hidpi_preview small_screen_help)
 NEEDS_DISPLAY=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   installed_from_menu file_argument print_to_file cups_stopped frame_centring minimised_close
-  close_box_during_job cancel_by_closing signal_during_job preview_print accessibility no_page_pause)
+  close_box_during_job cancel_by_closing signal_during_job preview_print accessibility no_page_pause
+  hidpi_preview small_screen_help)
 # These start a compositor of their own.
 STARTS_OWN_DISPLAY=(weston sway)
 

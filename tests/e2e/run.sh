@@ -274,6 +274,11 @@ make_report() {
 
 token() { echo "E2E-$1-$$-$RANDOM"; }
 
+# Appends $2 one-letter pages to the report $1: quick to read, long to print from the window
+# program, which names each page in its status window, so there is time to act during the job.
+# For jobs that are cancelled: the queue would take minutes over so many pages.
+add_short_pages() { awk -v n="$2" 'BEGIN { for (i = 0; i < n; i++) printf "x\f\n" }' >>"$1"; }
+
 # A report named on the command line fills the path box in place of last time's and is the one
 # printed; the close saves it.
 case_file_argument() {
@@ -369,6 +374,7 @@ case_frame_centring() {
   wait_window_gone '^Simple Help' 5 || die "Escape did not close the help window"
 
   make_report "$report" 4 "$(token centring)"
+  add_short_pages "$report" 100000
   set_path "$report"
   click_process
   print_with_dialog
@@ -440,6 +446,7 @@ case_cancel_by_closing() {
   local report=$SCRATCH/long.txt mark before
   mark=$(token cancel)
   make_report "$report" 6 "$mark"
+  add_short_pages "$report" 100000
   start_app "$report"
   before=$(last_job_id)
   click_process
@@ -461,6 +468,7 @@ case_signal_during_job() {
   local report=$SCRATCH/long.txt mark before spool=$SCRATCH/tmp
   mark=$(token signal)
   make_report "$report" 6 "$mark"
+  add_short_pages "$report" 100000
   mkdir -p "$spool"
   TMPDIR=$spool start_app "$report"
   before=$(last_job_id)
@@ -661,7 +669,7 @@ case_wayland() {
 
   # A job long enough to cancel: a page of report, then many one-letter pages.
   make_report "$long" 1 "$cancelled"
-  awk 'BEGIN { for (i = 0; i < 100000; i++) printf "x\f\n" }' >>"$long"
+  add_short_pages "$long" 100000
   # Alt+V left the focus on Preview; the path box is next in the tab order.
   wl_focus '^Print Game Turn$'
   wl_key Tab ctrl+a
@@ -755,7 +763,7 @@ case_accessibility() {
 
   # The status window's page, read twice while a long report prints: the text has moved on.
   make_report "$long" 1 "$(token a11y-long)"
-  awk 'BEGIN { for (i = 0; i < 100000; i++) printf "x\f\n" }' >>"$long"
+  add_short_pages "$long" 100000
   set_path "$long"
   click_process
   print_with_dialog

@@ -10,6 +10,7 @@
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
+#include "app/windows/WindowRoles.h"
 #include "platform/shell/Application.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("zazovuvivi");
   QApplication::setDesktopFileName("zazovuvivi");
   QApplication::setWindowIcon(QIcon(":/icons/zazovuvivi.svg"));
+  WindowRoles::Install();
 
   Application()->Initialize();
   Application()->Title = "Vuzavuro Diri Dovuv";

@@ -65,7 +65,7 @@ TForm1::TForm1(QWidget* parent, bool windowsPlaceable)
   setWindowTitle("Print Game Turn");
   // What a task bar shows for the program is its title, not the window's caption.
   setWindowIconText(Application()->Title);
-  setFixedSize(433, 105);
+  FramePlacement::KeepSize(this, QSize(433, 105));
   setFont(QFont("MS Sans Serif", 8));
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
@@ -285,7 +285,8 @@ void TForm1::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ApplicationPaletteChange) ColourProcessCaption();
   // A fixed-size window has no maximised state; a desktop that maximises it all the same (a
   // double click on a title bar the toolkit draws) gets it back at its size.
-  if (event->type() == QEvent::WindowStateChange &&
+  // Where the compositor places windows, KeepSize undoes it once the compositor has had its way.
+  if (WindowsPlaceable && event->type() == QEvent::WindowStateChange &&
       (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
 }

@@ -4,6 +4,7 @@
 
 #include "app/PlatformChoice.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -100,6 +101,45 @@ void KeepOver(QWidget* window, QWidget* mainWindow) {
   if (QWindow* handle = window->windowHandle())
     handle->setTransientParent(mainWindow->windowHandle());
 }
+
+namespace {
+
+class MaximiseUndoer : public QObject {
+ public:
+  explicit MaximiseUndoer(QWidget* window) : QObject(window), Window(window) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const Qt::WindowStates large = Qt::WindowMaximized | Qt::WindowFullScreen;
+    // Once the window has taken the compositor's size, not before: answering the maximise with
+    // another size is a protocol error.
+    if (watched == Window && event->type() == QEvent::Resize && (Window->windowState() & large) &&
+        Window->size() != Window->minimumSize()) {
+      // The compositor then gives the window its own size back.
+      QTimer::singleShot(0, Window, [window = Window, large] {
+        window->setWindowState(window->windowState() & ~large);
+      });
+    }
+    return false;
+  }
+
+ private:
+  QWidget* Window;
+};
+
+}  // namespace
+
+void KeepSize(QWidget* window, QSize size) {
+  if (PlatformChoice::WindowsPlaceable()) {
+    window->setFixedSize(size);
+    return;
+  }
+  window->setMinimumSize(size);
+  window->resize(size);
+  UndoMaximise(window);
+}
+
+void UndoMaximise(QWidget* window) { window->installEventFilter(new MaximiseUndoer(window)); }
 
 QSize FitOnScreen(const QWidget* window, QSize designed) {
   const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();

@@ -19,7 +19,7 @@ THelpWindow::THelpWindow(const QString& caption, TabOrder order, QWidget* mainWi
   setWindowTitle(caption);
   // As designed, unless the screen is smaller: then as large as it allows, and the text scrolls.
   const QSize size = FramePlacement::FitOnScreen(this, QSize(548, 508));
-  setFixedSize(size);
+  FramePlacement::KeepSize(this, size);
   // A help window never keeps the program running once the main window has closed.
   setAttribute(Qt::WA_QuitOnClose, false);
   setBackgroundRole(QPalette::Button);

@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "app/PlatformChoice.h"
 #include "app/windows/Buttons.h"
 #include "app/windows/FramePlacement.h"
 
@@ -65,6 +66,11 @@ TPrintingStatusForm::TPrintingStatusForm(QWidget* mainWindow, std::function<bool
   titleFont.setBold(true);
   titleFont.setPointSize(std::max(titleFont.pointSize(), 10));
   setMinimumWidth(std::max(201, QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 64));
+  if (!PlatformChoice::WindowsPlaceable()) {
+    // Fixed by its least size only where a compositor may maximise it: see KeepSize.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    FramePlacement::UndoMaximise(this);
+  }
   layout->activate();
 }
 

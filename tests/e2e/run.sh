@@ -44,6 +44,27 @@ print_with_dialog() {
   xdotool key --clearmodifiers Return
 }
 
+# Chooses Qt's own PDF entry, the printer list's last, and prints: the report's PDF goes to the
+# program's current folder. The queue would take minutes over the many pages of a long job; our
+# own PDF is written as the pages come.
+print_to_file_with_dialog() {
+  local dialog
+  dialog=$(find_window '^Print$') || die "the print dialog did not appear"
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers End
+  sleep 0.3
+  import -window "$dialog" "$ARTIFACTS/print-dialog.png" 2>/dev/null
+  xdotool key --clearmodifiers Return
+}
+
+# The number of pages of the PDF $1 once the job writing it is over (the status window gone).
+pages_when_printed() {
+  wait_window_gone '^Printing\.\.\.$' 120 || die "the status window stayed up after the job"
+  for _ in $(seq 1 50); do [ -s "$1" ] && break; sleep 0.1; done
+  [ -s "$1" ] || die "no PDF at $1"
+  pdfinfo "$1" | awk '/^Pages:/ { print $2 }'
+}
+
 append_to_path() {
   click_edit
   xdotool key --clearmodifiers End
@@ -93,15 +114,17 @@ header_absent() {
 # While a job prints, the main window takes neither typing nor a second press of "Process";
 # afterwards it does again. The status window counts on meanwhile.
 case_disabled_during_job() {
-  local long=$SCRATCH/long-report.txt before pdf first later
-  # Several pages, each followed by the half-second pause, give time to try the window.
-  awk 'NR == 1, /.STARTREP/ { print; next } { body = body $0 "\n" }
-       END { for (i = 0; i < 8; i++) printf "%s", body }' "$SAMPLE" >"$long"
-  start_app
+  local long=$SCRATCH/long-report.txt pdf=$SCRATCH/long-report.pdf first later expected pages
+  # Many pages, so there is time to try the window while the job runs.
+  make_report "$long" 1 "$(token disabled)"
+  add_short_pages "$long" 100000
+  "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$long" || die "the renderer failed"
+  expected=$(pdfinfo "$ARTIFACTS/from-renderer.pdf" | awk '/^Pages:/ { print $2 }')
+  cd "$SCRATCH" || die "no scratch folder"
+  HOME=$SCRATCH start_app
   set_path "$long"
-  before=$(last_job_id)
   click_process
-  print_with_dialog
+  print_to_file_with_dialog
   first=$(read_status_window "$ARTIFACTS/status-first.png") || exit 1
   append_to_path "XYZ"
   click_process
@@ -109,8 +132,8 @@ case_disabled_during_job() {
   sleep 1
   later=$(read_status_window "$ARTIFACTS/status-later.png") || exit 1
   ((later > first)) || die "the status window still reads page $later, after page $first"
-  pdf=$(wait_job_pdf "$before") || die "the job did not arrive"
-  wait_window_gone '^Printing\.\.\.$' || die "the status window stayed up after the job"
+  pages=$(pages_when_printed "$pdf") || exit 1
+  [ "$pages" = "$expected" ] || die "the job has $pages pages instead of $expected"
   sleep 1
   window_visible '^Print$' && die "a second print dialog opened: \"Process\" worked during the job"
   local text
@@ -414,23 +437,22 @@ case_minimised_close() {
 # During a 30-page job the main window's close box does nothing: the job prints whole and the
 # window stays.
 case_close_box_during_job() {
-  local report=$SCRATCH/long.txt mark before pdf pages expected
-  mark=$(token closebox)
-  make_report "$report" 29 "$mark"
+  local report=$SCRATCH/long.txt pdf=$SCRATCH/long.pdf pages expected
+  make_report "$report" 1 "$(token closebox)"
+  add_short_pages "$report" 100000
   "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$report" || die "the renderer failed"
   expected=$(pdfinfo "$ARTIFACTS/from-renderer.pdf" | awk '/^Pages:/ { print $2 }')
-  start_app "$report"
-  before=$(last_job_id)
+  cd "$SCRATCH" || die "no scratch folder"
+  HOME=$SCRATCH start_app "$report"
   click_process
-  print_with_dialog
+  print_to_file_with_dialog
   find_window '^Printing\.\.\.$' 30 >/dev/null || die "no status window"
   sleep 1
   click_close_box "$MAIN"
   sleep 1
   window_visible '^Print Game Turn' || die "the main window went away during the job"
   window_visible '^Printing\.\.\.$' || die "the job stopped when the main window's close box was pressed"
-  pdf=$(wait_job_pdf_holding "$before" "$mark") || die "the job did not arrive"
-  pages=$(pdfinfo "$pdf" | awk '/^Pages:/ { print $2 }')
+  pages=$(pages_when_printed "$pdf") || exit 1
   [ "$pages" = "$expected" ] || die "the job has $pages pages instead of $expected"
   kill -0 "$APP_PID" 2>/dev/null || die "the program ended"
   window_visible '^Print Game Turn' || die "the main window went away"

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/Errors.h"
+#include "reading/ArchiveMembers.h"
 #include "reading/MailModule.h"
 #include "reading/MarkerLine.h"
 #include "reading/TextFile.h"
@@ -440,8 +441,29 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
         if (!first) first = std::move(text);
         return true;
       },
+      [&](const char* fileName, const MailBlockReader& bytes) {
+        if (chosen) return;
+        std::unique_ptr<TTextFile> copy = TTextFile::Made();
+        std::string start;
+        size_t size = 0;
+        std::string_view block;
+        while (bytes(block)) {
+          if (start.size() < 16) {
+            start.append(block.substr(0, 16 - start.size()));
+            if (start.size() >= 16 && !StartsAsArchive(start)) return;
+          }
+          size += block.size();
+          if (size > TTextFile::LargestReport) return;
+          copy->AddText(block);
+        }
+        if (!StartsAsArchive(start)) return;
+        copy->Reset();
+        decoded.Archives.emplace_back(fileName ? fileName : "", std::move(copy));
+      },
       decoded.Enclosed, decoded.Digest);
   if (!parsed) return std::nullopt;
+  // A report in the text is read as before, whatever is attached.
+  if (chosen) decoded.Archives.clear();
   if (!chosen) chosen = std::move(first);
   if (!chosen) return decoded;
   chosen->insert(0, header);

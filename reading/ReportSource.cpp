@@ -274,11 +274,19 @@ bool NumberBefore(std::string_view a, std::string_view b) {
   return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
+EInOutError EncryptedMember(const std::string& member, const QString& archive) {
+  return EInOutError(QStringLiteral("%1 in %2 is encrypted.")
+                         .arg(QString::fromUtf8(member), archive)
+                         .toStdString(),
+                     EACCES);
+}
+
 }  // namespace
 
 ReportSource::ReportSource(std::unique_ptr<TTextFile> file, ReportEncoding encoding)
     : File(std::move(file)), Encoding(encoding), Label(File->Label()) {
   if (Encoding != ReportEncoding::Auto) return;
+  if (OpenArchive()) return;
   LineReader lines(*File);
   std::string first;
   std::string second;
@@ -301,6 +309,72 @@ ReportSource::ReportSource(std::unique_ptr<TTextFile> file, ReportEncoding encod
     }
   }
   File->Reset();
+}
+
+bool ReportSource::OpenArchive() {
+  std::string start;
+  std::string_view block;
+  File->Reset();
+  while (start.size() < 16 && File->ReadBlock(block))
+    start.append(block.substr(0, 16 - start.size()));
+  File->Reset();
+  if (!StartsAsArchive(start)) return false;
+  ArchiveContents contents = ReadArchiveMembers(*File, std::string());
+  if (contents.Single) {
+    // Read as the file inside would be, a mailbox or a message too.
+    File = contents.Members.front().Text->Reader();
+    File->SetLabel(Label);
+    return false;
+  }
+  if (contents.Members.empty()) {
+    if (!contents.Encrypted.empty()) throw EncryptedMember(contents.Encrypted, Label);
+    // Nothing in it can be read: refused by its bytes, as before.
+    return false;
+  }
+  Members = true;
+  Summarised = true;
+  Mailbox = AddMembers(contents.Members, true, Places, Summaries);
+  if (!Mailbox) AddMembers(contents.Members, false, Places, Summaries);
+  for (size_t i = 0; i < Summaries.size(); ++i) Summaries[i].Number = static_cast<int>(i + 1);
+  return true;
+}
+
+bool ReportSource::AddMembers(std::vector<ArchiveMember>& members, bool onlyReports,
+                              std::vector<Place>& places, std::vector<MessageSummary>& summaries) {
+  std::vector<size_t> reports;
+  std::vector<size_t> others;
+  for (size_t i = 0; i < members.size(); ++i) {
+    std::unique_ptr<TTextFile> text = members[i].Text->Reader();
+    text->SetLabel(Label);
+    (HoldsReport(DecodeReport(std::move(text), ReportEncoding::Auto)) ? reports : others)
+        .push_back(i);
+  }
+  if (onlyReports && reports.empty()) return false;
+  const auto add = [&](size_t i, bool report) {
+    Place place;
+    place.Member = members[i].Text;
+    places.push_back(std::move(place));
+    MessageSummary summary;
+    summary.Subject = QString::fromUtf8(members[i].Name);
+    summary.HoldsReport = report;
+    summaries.push_back(std::move(summary));
+  };
+  for (const size_t i : reports) add(i, true);
+  for (const size_t i : others) add(i, false);
+  return !reports.empty() || !others.empty();
+}
+
+bool ReportSource::AddAttached(DecodedReport& decoded, std::vector<Place>& places,
+                               std::vector<MessageSummary>& summaries, std::string* encrypted) {
+  if (decoded.Archives.empty() || HoldsReport(decoded)) return false;
+  std::vector<ArchiveMember> members;
+  for (auto& [name, archive] : decoded.Archives) {
+    ArchiveContents contents = ReadArchiveMembers(*archive, name);
+    if (encrypted && encrypted->empty()) *encrypted = contents.Encrypted;
+    for (ArchiveMember& member : contents.Members) members.push_back(std::move(member));
+  }
+  decoded.Archives.clear();
+  return AddMembers(members, true, places, summaries);
 }
 
 ReportSource::ReportSource(const QString& folder, ReportEncoding encoding)
@@ -465,6 +539,11 @@ std::unique_ptr<TTextFile> ReportSource::Text(std::string_view bytes, const Plac
 
 DecodedReport ReportSource::Decode(int number) {
   const Place& place = Places[size_t(number - 1)];
+  if (place.Member) {
+    std::unique_ptr<TTextFile> text = place.Member->Reader();
+    text->SetLabel(Label);
+    return DecodeReport(std::move(text), Encoding);
+  }
   return DecodeReport(Text(MessageBytes(place), place), Encoding);
 }
 
@@ -509,8 +588,9 @@ const std::vector<MessageSummary>& ReportSource::Messages() {
       if (plain) {
         Summaries[i].HoldsReport = *plain;
       } else {
-        const DecodedReport decoded = DecodeReport(Text(bytes, Places[i]), Encoding);
+        DecodedReport decoded = DecodeReport(Text(bytes, Places[i]), Encoding);
         if (AddEnclosed(decoded, places, summaries)) continue;
+        if (AddAttached(decoded, places, summaries)) continue;
         Summaries[i].HoldsReport = HoldsReport(decoded);
       }
       places.push_back(std::move(Places[i]));
@@ -537,6 +617,14 @@ const std::vector<MessageSummary>& ReportSource::Messages() {
     for (size_t i = 0; i < Summaries.size(); ++i) Summaries[i].Number = static_cast<int>(i + 1);
     return Summaries;
   }
+  std::string encrypted;
+  if (AddAttached(*Single, Places, Summaries, &encrypted)) {
+    Mailbox = true;
+    Single.reset();
+    for (size_t i = 0; i < Summaries.size(); ++i) Summaries[i].Number = static_cast<int>(i + 1);
+    return Summaries;
+  }
+  if (!encrypted.empty() && !HoldsReport(*Single)) throw EncryptedMember(encrypted, Label);
   Single->Enclosed.clear();
   MessageSummary summary;
   summary.Number = 1;
@@ -552,7 +640,7 @@ bool ReportSource::IsMailbox() {
 
 const std::vector<MessageSummary>& ReportSource::Listing() {
   Messages();
-  if (Mailbox || Listed) return Summaries;
+  if (Mailbox || Members || Listed) return Summaries;
   Listed = true;
   const MessageSummary header = SummaryOfHeader(SingleHeader);
   MessageSummary& summary = Summaries.front();
@@ -570,7 +658,7 @@ std::optional<int> ReportSource::LastReport() {
 }
 
 DecodedReport ReportSource::Read(int number) {
-  if (IsMailbox()) {
+  if (IsMailbox() || Members) {
     if (number < 1 || size_t(number) > Places.size())
       throw Exception("No message " + std::to_string(number));
     return Decode(number);

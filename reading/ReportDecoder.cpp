@@ -231,14 +231,6 @@ bool StartsWithUtf16Mark(TTextFile& file) {
   return start == Utf16LeMark || start == Utf16BeMark;
 }
 
-std::string ReadAll(TTextFile& file) {
-  file.Reset();
-  std::string bytes;
-  std::string_view block;
-  while (file.ReadBlock(block)) bytes.append(block);
-  return bytes;
-}
-
 // Transliteration follows the thread's character classes: one fixed locale makes the output the
 // same for every user.
 class FixedLocale {
@@ -302,6 +294,51 @@ class Converter {
     return out;
   }
 
+  // The same for a file from byte `from` on, into `out`, a block at a time: bytes at a block's end
+  // that may start a character wait for the next block, so the text converts as it would whole.
+  template <typename Skip>
+  void ConvertFile(TTextFile& file, size_t from, TTextFile& out, Skip skip) {
+    // Longer than any character of any source: what the stand-in rules look at.
+    constexpr size_t Lookahead = 8;
+    std::string pending;
+    std::string converted;
+    std::string_view block;
+    file.Reset();
+    for (bool more = true; more;) {
+      more = file.ReadBlock(block);
+      if (!more) block = {};
+      const size_t dropped = std::min(from, block.size());
+      from -= dropped;
+      pending.append(block.substr(dropped));
+      converted.resize(pending.size() + pending.size() / 2 + 16);
+      size_t used = 0;
+      char* in = pending.data();
+      size_t left = pending.size();
+      while (left > 0) {
+        char* put = converted.data() + used;
+        size_t room = converted.size() - used;
+        const size_t done = ::iconv(Cd, &in, &left, &put, &room);
+        const int error = errno;
+        used = static_cast<size_t>(put - converted.data());
+        if (done != static_cast<size_t>(-1)) break;
+        if (error == E2BIG) {
+          converted.resize(converted.size() + converted.size() / 2 + 16);
+          continue;
+        }
+        if (more && (error == EINVAL || left < Lookahead)) break;
+        const auto [length, standIn] = skip(std::string_view(in, left));
+        if (used == converted.size()) converted.resize(converted.size() + 16);
+        converted[used++] = standIn;
+        const size_t skipped = std::min(left, std::max<size_t>(1, length));
+        in += skipped;
+        left -= skipped;
+      }
+      out.AddText(std::string_view(converted.data(), used));
+      pending.erase(0, pending.size() - left);
+    }
+    out.Reset();
+  }
+
  private:
   iconv_t Cd;
 };
@@ -322,6 +359,28 @@ std::string Utf8ToCp1252(std::string_view text, bool strays = false) {
   });
 }
 
+// Utf8ToCp1252 for a whole file, into an unnamed one beyond TTextFile::HeldBytes.
+std::unique_ptr<TTextFile> Utf8FileToCp1252(TTextFile& file, bool strays = false) {
+  std::string start;
+  std::string_view block;
+  file.Reset();
+  while (start.size() < Utf8Mark.size() && file.ReadBlock(block))
+    start.append(block.substr(0, Utf8Mark.size() - start.size()));
+  const FixedLocale locale;
+  Converter converter("WINDOWS-1252//TRANSLIT", "UTF-8");
+  if (!converter.Ok()) RaiseIoError(errno);
+  std::unique_ptr<TTextFile> out = TTextFile::Made();
+  out->SetLabel(file.Label());
+  converter.ConvertFile(
+      file, start == Utf8Mark ? Utf8Mark.size() : 0, *out, [strays](std::string_view at) {
+        const gunichar c = g_utf8_get_char_validated(at.data(), static_cast<gssize>(at.size()));
+        if (c == NoCharacter || c == CutCharacter) return StandIn{1, strays ? at.front() : '?'};
+        return StandIn{static_cast<size_t>(g_utf8_skip[static_cast<unsigned char>(at.front())]),
+                       '?'};
+      });
+  return out;
+}
+
 std::string PlainToCp1252(std::string_view text) {
   const Utf8Verdict verdict = Utf8TextVerdict(text);
   if (verdict.Utf8) return Utf8ToCp1252(text, verdict.Strays);
@@ -329,13 +388,18 @@ std::string PlainToCp1252(std::string_view text) {
 }
 
 // UTF-16 with its byte-order mark as UTF-8, with "?" for what is no character (an unpaired
-// surrogate, a last odd byte).
-std::string Utf16ToUtf8(std::string_view text) {
-  const bool little = text.starts_with(Utf16LeMark);
-  text.remove_prefix(2);
-  Converter converter("UTF-8", little ? "UTF-16LE" : "UTF-16BE");
+// surrogate, a last odd byte); into an unnamed file beyond TTextFile::HeldBytes.
+std::unique_ptr<TTextFile> Utf16FileToUtf8(TTextFile& file) {
+  std::string start;
+  std::string_view block;
+  file.Reset();
+  while (start.size() < 2 && file.ReadBlock(block)) start.append(block.substr(0, 2 - start.size()));
+  Converter converter("UTF-8", start == Utf16LeMark ? "UTF-16LE" : "UTF-16BE");
   if (!converter.Ok()) RaiseIoError(errno);
-  return converter.Convert(text, [](std::string_view) { return StandIn{2, '?'}; });
+  std::unique_ptr<TTextFile> out = TTextFile::Made();
+  out->SetLabel(file.Label());
+  converter.ConvertFile(file, 2, *out, [](std::string_view) { return StandIn{2, '?'}; });
+  return out;
 }
 
 bool NamedIn(const char* charset, std::initializer_list<const char*> names) {
@@ -362,20 +426,36 @@ bool HoldsMarkerLine(std::string_view text) {
   return false;
 }
 
-// The message's own header block, up to and with its first empty line, as it stands.
-std::string ReadHeaderBlock(TTextFile& file) {
-  std::string header;
-  size_t lineStart = 0;
+// The message's own header block, up to and with its first empty line, as it stands: where it
+// ends, and of it no more than a header of any mail program comes near, so that a file of header
+// lines alone is never held whole.
+struct HeaderBlock {
+  static constexpr size_t Kept = 16 * 1024 * 1024;
+  std::string Text;
+  size_t End = 0;
+};
+
+HeaderBlock ReadHeaderBlock(TTextFile& file) {
+  HeaderBlock header;
   file.Reset();
+  bool lineHasText = false;  // other than carriage returns
   std::string_view block;
   while (file.ReadBlock(block)) {
-    header.append(block);
-    for (size_t lineFeed; (lineFeed = header.find('\n', lineStart)) != std::string::npos;
-         lineStart = lineFeed + 1) {
-      if (header.find_first_not_of('\r', lineStart) == lineFeed) {
-        header.resize(lineFeed + 1);
-        return header;
-      }
+    for (size_t at = 0; at < block.size();) {
+      const auto* found =
+          static_cast<const char*>(std::memchr(block.data() + at, '\n', block.size() - at));
+      const size_t lineFeed = found ? static_cast<size_t>(found - block.data()) : block.size();
+      if (block.substr(at, lineFeed - at).find_first_not_of('\r') != std::string_view::npos)
+        lineHasText = true;
+      const size_t used = found ? lineFeed + 1 - at : lineFeed - at;
+      if (header.Text.size() < HeaderBlock::Kept)
+        header.Text.append(
+            block.substr(at, std::min(used, HeaderBlock::Kept - header.Text.size())));
+      header.End += used;
+      at += used;
+      if (!found) break;
+      if (!lineHasText) return header;
+      lineHasText = false;
     }
   }
   return header;
@@ -413,11 +493,11 @@ DecodedReport Decoded(std::unique_ptr<TTextFile> text) {
 // Null when GMime finds no message in the file after all.
 std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
   const MailModule& mail = Mail();
-  const std::string header = ReadHeaderBlock(file);
-  const std::string fields = MimeFieldsOf(header);
+  const HeaderBlock header = ReadHeaderBlock(file);
+  const std::string fields = MimeFieldsOf(header.Text);
   file.Reset();
   const MailByteRanges body =
-      mail.BodyRanges(fields, header.size(), file.Size(),
+      mail.BodyRanges(fields, header.End, file.Size(),
                       [&file](std::string_view& block) { return file.ReadBlock(block); });
   const std::string* held = file.HeldText();
   const int fd = held ? -1 : ::dup(file.Descriptor());
@@ -466,7 +546,7 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
   if (chosen) decoded.Archives.clear();
   if (!chosen) chosen = std::move(first);
   if (!chosen) return decoded;
-  chosen->insert(0, header);
+  chosen->insert(0, header.Text);
   decoded.File = TTextFile::FromBytes(*chosen);
   return decoded;
 }
@@ -521,18 +601,16 @@ DecodedReport DecodeLabelled(std::unique_ptr<TTextFile> file, ReportEncoding enc
     case ReportEncoding::Cp1252:
       return Decoded(std::move(file));
     case ReportEncoding::Utf8:
-      return Decoded(TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file))));
+      return Decoded(Utf8FileToCp1252(*file));
     case ReportEncoding::Auto:
       break;
   }
-  if (StartsWithUtf16Mark(*file))
-    return DecodeReport(TTextFile::FromBytes(Utf16ToUtf8(ReadAll(*file))), encoding);
+  if (StartsWithUtf16Mark(*file)) return DecodeReport(Utf16FileToUtf8(*file), encoding);
   const Survey survey = SurveyFile(*file);
   if (survey.Message) {
     if (std::optional<DecodedReport> message = DecodeMessage(*file)) return std::move(*message);
   }
-  if (survey.Text.Utf8)
-    return Decoded(TTextFile::FromBytes(Utf8ToCp1252(ReadAll(*file), survey.Text.Strays)));
+  if (survey.Text.Utf8) return Decoded(Utf8FileToCp1252(*file, survey.Text.Strays));
   file->Reset();
   return Decoded(std::move(file));
 }

@@ -168,12 +168,16 @@ bool HoldsReport(const DecodedReport& report) {
 }
 
 // mboxrd: a body line that starts with ">From ", after any number of ">", lost one ">" when it was
-// saved.
-void UndoFromQuoting(std::string& text) {
+// saved. With `continued`, the text starts inside a line, whose start was seen already.
+void UndoFromQuoting(std::string& text, bool continued = false) {
   size_t lineStart = 0;
   std::string out;
   bool changed = false;
   size_t copied = 0;
+  if (continued) {
+    const size_t lineFeed = text.find('\n');
+    lineStart = lineFeed == std::string::npos ? text.size() : lineFeed + 1;
+  }
   while (lineStart < text.size()) {
     size_t at = lineStart;
     while (at < text.size() && text[at] == '>') ++at;
@@ -220,6 +224,16 @@ std::string BytesAt(int fd, size_t begin, size_t end) {
   }
   bytes.resize(done);
   return bytes;
+}
+
+// Where a mailbox's message ends: the empty line before the next "From " line is the mailbox's,
+// not the message's.
+size_t WithoutSeparator(int fd, size_t begin, size_t end) {
+  const std::string last = BytesAt(fd, end - std::min<size_t>(end - begin, 4), end);
+  const std::string_view tail = last;
+  if (tail.ends_with("\r\n\r\n") || tail.ends_with("\n\r\n")) return end - 2;
+  if (tail.ends_with("\n\n")) return end - 1;
+  return end;
 }
 
 // A header field's first line: a name of printable characters but the colon, then a colon.
@@ -512,23 +526,67 @@ void ReportSource::Summarise(const std::vector<Mark>& marks, const std::string& 
   }
 }
 
-std::string ReportSource::MessageBytes(const Place& place) const {
-  if (place.Held) return *place.Held;
+std::unique_ptr<TTextFile> ReportSource::MessageText(const Place& place) const {
+  if (place.Held) return Text(*place.Held, place);
   if (!place.Path.isEmpty()) {
-    TTextFile file(place.Path);
+    auto file = std::make_unique<TTextFile>(place.Path);
+    if (file->Size() > TTextFile::HeldBytes) return file;
     std::string bytes;
     std::string_view block;
-    while (file.ReadBlock(block)) bytes.append(block);
-    return bytes;
+    while (file->ReadBlock(block)) bytes.append(block);
+    return Text(bytes, place);
   }
-  std::string bytes = BytesAt(File->Descriptor(), place.Begin, place.End);
-  // The empty line before the next "From " line is the mailbox's, not the message's.
-  if (bytes.ends_with("\r\n\r\n") || bytes.ends_with("\n\r\n"))
-    bytes.resize(bytes.size() - 2);
-  else if (bytes.ends_with("\n\n"))
-    bytes.pop_back();
-  UndoFromQuoting(bytes);
-  return bytes;
+  const int fd = File->Descriptor();
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) RaiseIoError(errno);
+  const size_t end = std::min(place.End, static_cast<size_t>(st.st_size));
+  const size_t begin = std::min(place.Begin, end);
+  if (end - begin <= TTextFile::HeldBytes) {
+    std::string bytes = BytesAt(fd, begin, end);
+    // The empty line before the next "From " line is the mailbox's, not the message's.
+    if (bytes.ends_with("\r\n\r\n") || bytes.ends_with("\n\r\n"))
+      bytes.resize(bytes.size() - 2);
+    else if (bytes.ends_with("\n\n"))
+      bytes.pop_back();
+    UndoFromQuoting(bytes);
+    return Text(bytes, place);
+  }
+  // A large message is copied a block at a time, never held whole: whole lines at once, and of
+  // a line longer than a block (which no report has) its start alone is looked at.
+  constexpr size_t Block = 256 * 1024;
+  std::unique_ptr<TTextFile> text = TTextFile::Made();
+  text->SetLabel(Label);
+  const size_t stop = WithoutSeparator(fd, begin, end);
+  std::string carried;
+  bool continued = false;
+  for (size_t at = begin; at < stop;) {
+    const std::string bytes = BytesAt(fd, at, std::min(stop, at + Block));
+    if (bytes.empty()) break;
+    at += bytes.size();
+    carried += bytes;
+    const size_t lastFeed = carried.rfind('\n');
+    const bool whole = at >= stop;
+    if (!whole && lastFeed == std::string::npos && carried.size() < TTextFile::LongestLine)
+      continue;
+    std::string done;
+    if (whole || lastFeed == std::string::npos) {
+      done = std::move(carried);
+      carried.clear();
+    } else {
+      done = carried.substr(0, lastFeed + 1);
+      carried.erase(0, lastFeed + 1);
+    }
+    const bool endsLine = done.ends_with('\n');
+    UndoFromQuoting(done, continued);
+    continued = !endsLine;
+    text->AddText(done);
+  }
+  if (!carried.empty()) {
+    UndoFromQuoting(carried, continued);
+    text->AddText(carried);
+  }
+  text->Reset();
+  return text;
 }
 
 std::unique_ptr<TTextFile> ReportSource::Text(std::string_view bytes, const Place& place) const {
@@ -544,7 +602,7 @@ DecodedReport ReportSource::Decode(int number) {
     text->SetLabel(Label);
     return DecodeReport(std::move(text), Encoding);
   }
-  return DecodeReport(Text(MessageBytes(place), place), Encoding);
+  return DecodeReport(MessageText(place), Encoding);
 }
 
 bool ReportSource::AddEnclosed(const DecodedReport& decoded, std::vector<Place>& places,
@@ -582,13 +640,14 @@ const std::vector<MessageSummary>& ReportSource::Messages() {
     std::vector<Place> places;
     std::vector<MessageSummary> summaries;
     for (size_t i = 0; i < Places.size(); ++i) {
-      const std::string bytes = MessageBytes(Places[i]);
+      std::unique_ptr<TTextFile> text = MessageText(Places[i]);
+      const std::string* held = text->HeldText();
       const std::optional<bool> plain =
-          Encoding == ReportEncoding::Auto ? PlainTextHoldsMarkerLine(bytes) : std::nullopt;
+          Encoding == ReportEncoding::Auto && held ? PlainTextHoldsMarkerLine(*held) : std::nullopt;
       if (plain) {
         Summaries[i].HoldsReport = *plain;
       } else {
-        DecodedReport decoded = DecodeReport(Text(bytes, Places[i]), Encoding);
+        DecodedReport decoded = DecodeReport(std::move(text), Encoding);
         if (AddEnclosed(decoded, places, summaries)) continue;
         if (AddAttached(decoded, places, summaries)) continue;
         Summaries[i].HoldsReport = HoldsReport(decoded);

@@ -90,7 +90,8 @@ class ReportSource {
   // in the order they were sent.
   void Summarise(const std::vector<Mark>& marks, const std::string& fields,
                  std::optional<size_t> mailboxSize, bool byDate);
-  std::string MessageBytes(const Place& place) const;
+  // A message's text, ">From " quoting undone; in an unnamed file when it is large.
+  std::unique_ptr<TTextFile> MessageText(const Place& place) const;
   DecodedReport Decode(int number);
   // A message's bytes as text, refused in its file's name.
   std::unique_ptr<TTextFile> Text(std::string_view bytes, const Place& place) const;

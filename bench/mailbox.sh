@@ -71,7 +71,7 @@ for ((i = 0; i < 1000; i++)); do
   printf 'Subject: t\n\n<STARTREP>Turn %d<L>\n' "$i" >"$work/zip/turn$i.txt"
 done
 (cd "$work/zip" && zip -q -r ../reports.zip .)
-(cd "$work" && yes | head -c 73400320 | gzip -c >lines.gz &&
+(cd "$work" && head -c 73400320 < <(yes) | gzip -c >lines.gz &&
   for i in 1 2 3 4 5; do cp lines.gz "lines$i.gz"; done &&
   zip -q bomb.zip lines1.gz lines2.gz lines3.gz lines4.gz lines5.gz zip/turn1.txt)
 printf 'small.mbox: %s bytes, mime.mbox: %s bytes\n' "$(stat -c %s "$work/small.mbox")" \
@@ -96,7 +96,7 @@ measure_memory() {
 line='Gold: £120, €75, naïve ‘José’ Café Royale → Łódź and a long line of text<L>'
 awk -v l="$line" 'BEGIN { print "<STARTREP>Turn 9<L>"; for (i = 0; i < 10600000; i++) print l }' \
   >"$work/utf8.txt"
-{ printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$work/utf8.txt" | head -c 1000000000; } \
+{ printf '\xff\xfe'; head -c 1000000000 < <(iconv -f UTF-8 -t UTF-16LE "$work/utf8.txt"); } \
   >"$work/utf16.txt"
 head -c 900000000 "$work/utf8.txt" >"$work/utf8-900.txt"
 rm "$work/utf8.txt"

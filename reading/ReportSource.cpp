@@ -207,16 +207,17 @@ bool OnlyDigits(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), IsDigit);
 }
 
-// Bytes [begin, end) of a file, or as many of them as it has.
-std::string BytesAt(int fd, size_t begin, size_t end) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) RaiseIoError(errno);
-  end = std::min(end, static_cast<size_t>(st.st_size));
-  std::string bytes(end - std::min(begin, end), '\0');
+// Bytes [begin, end) of a file, or as many of them as it has; the file's reading stays where it
+// is.
+std::string BytesAt(const TTextFile& file, size_t begin, size_t end) {
+  end = std::min(end, file.Size());
+  begin = std::min(begin, end);
+  if (const std::string* held = file.HeldText()) return held->substr(begin, end - begin);
+  std::string bytes(end - begin, '\0');
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t got =
-        ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(begin + done));
+    const ssize_t got = ::pread(file.Descriptor(), bytes.data() + done, bytes.size() - done,
+                                static_cast<off_t>(begin + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) RaiseIoError(errno);
     if (got == 0) break;
@@ -228,8 +229,8 @@ std::string BytesAt(int fd, size_t begin, size_t end) {
 
 // Where a mailbox's message ends: the empty line before the next "From " line is the mailbox's,
 // not the message's.
-size_t WithoutSeparator(int fd, size_t begin, size_t end) {
-  const std::string last = BytesAt(fd, end - std::min<size_t>(end - begin, 4), end);
+size_t WithoutSeparator(const TTextFile& file, size_t begin, size_t end) {
+  const std::string last = BytesAt(file, end - std::min<size_t>(end - begin, 4), end);
   const std::string_view tail = last;
   if (tail.ends_with("\r\n\r\n") || tail.ends_with("\n\r\n")) return end - 2;
   if (tail.ends_with("\n\n")) return end - 1;
@@ -317,7 +318,7 @@ ReportSource::ReportSource(std::unique_ptr<TTextFile> file, ReportEncoding encod
     if (count.ends_with('\r')) count.remove_suffix(1);
     if (OnlyDigits(count) && count.size() <= 12) {
       File = TTextFile::FromBytes(
-          BytesAt(File->Descriptor(), firstEnd, firstEnd + std::stoull(std::string(count))));
+          BytesAt(*File, firstEnd, firstEnd + std::stoull(std::string(count))));
       File->SetLabel(Label);
       return;
     }
@@ -487,9 +488,7 @@ void ReportSource::FindMessages() {
       marks.back().Deleted = fields.Deleted;
     }
   }
-  struct stat st {};
-  if (::fstat(File->Descriptor(), &st) != 0) RaiseIoError(errno);
-  Summarise(marks, copy, static_cast<size_t>(st.st_size), false);
+  Summarise(marks, copy, File->Size(), false);
 }
 
 void ReportSource::Summarise(const std::vector<Mark>& marks, const std::string& fields,
@@ -536,13 +535,10 @@ std::unique_ptr<TTextFile> ReportSource::MessageText(const Place& place) const {
     while (file->ReadBlock(block)) bytes.append(block);
     return Text(bytes, place);
   }
-  const int fd = File->Descriptor();
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) RaiseIoError(errno);
-  const size_t end = std::min(place.End, static_cast<size_t>(st.st_size));
+  const size_t end = std::min(place.End, File->Size());
   const size_t begin = std::min(place.Begin, end);
   if (end - begin <= TTextFile::HeldBytes) {
-    std::string bytes = BytesAt(fd, begin, end);
+    std::string bytes = BytesAt(*File, begin, end);
     // The empty line before the next "From " line is the mailbox's, not the message's.
     if (bytes.ends_with("\r\n\r\n") || bytes.ends_with("\n\r\n"))
       bytes.resize(bytes.size() - 2);
@@ -556,11 +552,11 @@ std::unique_ptr<TTextFile> ReportSource::MessageText(const Place& place) const {
   constexpr size_t Block = 256 * 1024;
   std::unique_ptr<TTextFile> text = TTextFile::Made();
   text->SetLabel(Label);
-  const size_t stop = WithoutSeparator(fd, begin, end);
+  const size_t stop = WithoutSeparator(*File, begin, end);
   std::string carried;
   bool continued = false;
   for (size_t at = begin; at < stop;) {
-    const std::string bytes = BytesAt(fd, at, std::min(stop, at + Block));
+    const std::string bytes = BytesAt(*File, at, std::min(stop, at + Block));
     if (bytes.empty()) break;
     at += bytes.size();
     carried += bytes;

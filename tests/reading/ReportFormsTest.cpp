@@ -102,8 +102,9 @@ TEST_F(ReportForms, ReadAsTheirCodePage1252Twins) {
       {"forms/turns.zip",
        true,
        {{"turn3.txt", "turn3-cp1252.txt"}, {"turn4.txt", "cp1252.txt"}, {"notes.txt", nullptr}}},
-      // The file inside, header and all.
+      // The file inside, header and all, a mailbox too.
       {"forms/turn.txt.gz", false, {turn4}},
+      {"forms/mailbox.mbox.gz", true, {turn3, {"Re: Turn 3", nullptr}, turn4}},
       // The member that claims 70 MB and the one that inflates to it are passed over.
       {"bomb.zip", true, {{"turn.txt", "cp1252.txt"}}},
   };

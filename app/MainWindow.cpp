@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -14,6 +15,7 @@
 #include <QMoveEvent>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QShortcut>
 #include <QThread>
 #include <QUrl>
 #include <QWindow>
@@ -39,6 +41,10 @@ const QString NoPrintersMessage = QStringLiteral(
     "No printers are set up on this computer. You can still print the report to a PDF file: "
     "choose \"Print to File (PDF)\" in the print window.");
 const QString SettingsSection = QStringLiteral("PRINTING_INFORMATION");
+const QString PlainTextQuestion = QStringLiteral(
+    "%1 has no STARTREP line, so it carries no print markup. Print it as plain text?");
+const QString PrintPlainTextButton = QStringLiteral("Print as Plain Text");
+const QString CancelButton = QStringLiteral("Cancel");
 
 // The main window is laid out by hand; its buttons keep the names of the layout.
 QPushButton* PlaceButton(QPushButton* button, const char* name, const QRect& geometry) {
@@ -49,9 +55,10 @@ QPushButton* PlaceButton(QPushButton* button, const char* name, const QRect& geo
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(QWidget* parent, bool windowsPlaceable)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      WindowsPlaceable(windowsPlaceable) {
   Form1 = this;
   if (!Application()->MainForm) Application()->MainForm = this;
   setObjectName("Form1");
@@ -81,9 +88,7 @@ TForm1::TForm1(QWidget* parent)
   QFont processFont("MS Sans Serif", 10);
   processFont.setBold(true);
   BitBtn1->setFont(processFont);
-  QPalette processPalette = BitBtn1->palette();
-  processPalette.setColor(QPalette::ButtonText, QColor(0, 128, 0));
-  BitBtn1->setPalette(processPalette);
+  ColourProcessCaption();
   InputFilename = new QLineEdit(this);
   InputFilename->setObjectName("InputFilename");
   InputFilename->setGeometry(8, 8, 400, 21);
@@ -116,10 +121,20 @@ TForm1::TForm1(QWidget* parent)
   onClick(BitBtn1, [this] { BitBtn1Click(); });
   onClick(Button3, [this] { Button3Click(); });
   onClick(PreviewButton, [this] { PreviewClick(); });
+  // Keys a desktop program has; each acts at once, as a click does.
+  const auto key = [this](const QKeySequence& sequence, std::function<void()> handler) {
+    auto* shortcut = new QShortcut(sequence, this);
+    connect(shortcut, &QShortcut::activated, this,
+            [handler = std::move(handler)] { Application()->Guard(handler); });
+  };
+  key(QKeySequence(Qt::Key_F1), [this] { Button1Click(); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { Button3Click(); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
   // Enter in the path box does what Process does.
   connect(InputFilename, &QLineEdit::returnPressed, this,
           [this] { Application()->Guard([this] { BitBtn1Click(); }); });
   Describe();
+  Progress.FocusAfterJobOn(InputFilename);
 
   DeviceForPrinter = [](const QPrinter& printer) -> std::unique_ptr<PrintDevice> {
     return ::DeviceForPrinter(printer);
@@ -138,7 +153,8 @@ void TForm1::FormCreate() {
   InputFilename->setText(settings.ReadString(SettingsSection, "PrevFilename", ""));
   const int32_t x = settings.ReadInteger(SettingsSection, "StartXPos", -1);
   const int32_t y = settings.ReadInteger(SettingsSection, "StartYPos", -1);
-  if (x != -1 && y != -1) {
+  // Where the window system places windows, a saved place would not be honoured.
+  if (x != -1 && y != -1 && WindowsPlaceable) {
     if (FramePlacement::PlaceFits(this, QPoint(x, y)))
       move(x, y);
     else
@@ -153,10 +169,14 @@ void TForm1::FormClose() {
   // writes before or after this one, never between its keys.
   settings.BeginUpdate();
   settings.WriteString(SettingsSection, "PrevFilename", InputFilename->text());
-  // The frame's place in the normal state, also when the window closes minimised.
-  const QPoint place = isMinimized() ? NormalFramePos : pos();
-  settings.WriteInteger(SettingsSection, "StartXPos", place.x());
-  settings.WriteInteger(SettingsSection, "StartYPos", place.y());
+  // The frame's place in the normal state, also when the window closes minimised. Where the
+  // window system places windows, the place Qt reports is no place on the screen: the saved one
+  // stays for the next start on a desktop that honours it.
+  if (WindowsPlaceable) {
+    const QPoint place = isMinimized() ? NormalFramePos : pos();
+    settings.WriteInteger(SettingsSection, "StartXPos", place.x());
+    settings.WriteInteger(SettingsSection, "StartYPos", place.y());
+  }
   settings.UpdateFile();
 }
 
@@ -207,11 +227,12 @@ void TForm1::PreviewClick() {
   if (!Preview) {
     // Owned by the main window so it goes with it, yet a window of its own.
     Preview = new TPreviewForm(this);
-    Preview->OnPrint = [this](const QString& fileName, int message) {
-      PrintReport(fileName, message);
+    Preview->OnPrint = [this](const QString& fileName, int message, bool plainText) {
+      PrintReport(fileName, message, plainText);
     };
-    // A mailbox's report is chosen as Process chooses it.
+    // A mailbox's report is chosen, and a plain one asked about, as Process does.
     Preview->ChooseMailboxMessage = [this](ReportSource& source) { return ChooseMessage(source); };
+    Preview->AskPlainText = [this](const QString& name) { return AskPlainText(name); };
   }
   const QString fileName = ReportFileName();
   ShowRunEnd(Preview->ShowReport(fileName, DefaultPrinterPaper()), fileName);
@@ -245,6 +266,28 @@ void TForm1::CentreOnScreen() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     return primary ? QRect(QPoint(0, 0), primary->geometry().size()) : QRect();
   });
+}
+
+void TForm1::ColourProcessCaption() {
+  const QPalette palette = QApplication::palette(BitBtn1);
+  QPalette processPalette = BitBtn1->palette();
+  for (const QPalette::ColorGroup group :
+       {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    processPalette.setColor(group, QPalette::ButtonText,
+                            ReadableGreen(palette.color(group, QPalette::Button),
+                                          palette.color(group, QPalette::ButtonText)));
+  BitBtn1->setPalette(processPalette);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A desktop switched to a dark theme while the program runs.
+  if (event->type() == QEvent::ApplicationPaletteChange) ColourProcessCaption();
+  // A fixed-size window has no maximised state; a desktop that maximises it all the same (a
+  // double click on a title bar the toolkit draws) gets it back at its size.
+  if (event->type() == QEvent::WindowStateChange &&
+      (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 void TForm1::moveEvent(QMoveEvent* event) {
@@ -304,8 +347,14 @@ RunRequest TForm1::Request(const QString& fileName) {
   RunRequest request;
   request.FileName = fileName;
   request.ChooseMessage = [this](ReportSource& source) { return ChooseMessage(source); };
+  request.AskPlainText = [this](const QString& name) { return AskPlainText(name); };
   request.MakeDevice = [this, fileName] { return ChoosePrinter(fileName); };
   return request;
+}
+
+bool TForm1::AskPlainText(const QString& name) {
+  return Application()->Dialogs().Question(this, Application()->Title, PlainTextQuestion.arg(name),
+                                           PrintPlainTextButton, CancelButton);
 }
 
 std::unique_ptr<PrintDevice> TForm1::ChoosePrinter(const QString& fileName) {
@@ -329,8 +378,9 @@ void TForm1::BitBtn1Click() {
   ShowRunEnd(ProcessReport(Session, Request(fileName)), fileName);
 }
 
-void TForm1::PrintReport(const QString& fileName, int message) {
+void TForm1::PrintReport(const QString& fileName, int message, bool plainText) {
   RunRequest request = Request(fileName);
+  if (plainText) request.Layout = ReportLayout::PlainText;
   // The message the preview shows is printed without asking again.
   if (message)
     request.ChooseMessage = [message](ReportSource&) { return MessageChoice{message, {}}; };
@@ -366,6 +416,9 @@ MessageChoice TForm1::ChooseMessage(ReportSource& source) {
   std::vector<MessageSummary> reports;
   for (const MessageSummary& message : source.Messages())
     if (message.HoldsReport) reports.push_back(message);
-  if (reports.size() < 2) return LastReportIn(source);
+  // With no report among them, any message may be the one to print as plain text.
+  if (reports.empty()) reports = source.Messages();
+  if (reports.empty()) return LastReportIn(source);
+  if (reports.size() == 1) return {reports.front().Number, {}};
   return {TMessageChooser::Choose(this, reports).value_or(0), {}};
 }

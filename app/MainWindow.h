@@ -13,6 +13,7 @@
 
 #include "platform/PrintDevice.h"
 
+#include "app/PlatformChoice.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "components/DateTime.h"
 #include "engine/PrintSession.h"
@@ -25,7 +26,10 @@ class TPreviewForm;
 class TForm1 : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  // windowsPlaceable: whether the window system lets the program place its windows; where it
+  // does not, no saved place is applied and the one in the settings file stays as it was.
+  explicit TForm1(QWidget* parent = nullptr,
+                  bool windowsPlaceable = PlatformChoice::WindowsPlaceable());
   ~TForm1() override;
 
   TOpenDialog GetInputFilename;
@@ -48,9 +52,9 @@ class TForm1 : public QWidget {
   void Button3Click();
   // The report laid out in the preview window, or the message box Process would show instead.
   void PreviewClick();
-  // Print... of the preview: the processing run on the report and message it shows, without
-  // asking for the message again.
-  void PrintReport(const QString& fileName, int message);
+  // Print... of the preview: the processing run on the report and message it shows, laid out as
+  // it shows them, without asking again.
+  void PrintReport(const QString& fileName, int message, bool plainText = false);
 
   // Where a confirmed print dialog sends the job: the chosen print queue. Tests put a recorder
   // here.
@@ -80,6 +84,7 @@ class TForm1 : public QWidget {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -92,11 +97,15 @@ class TForm1 : public QWidget {
   std::unique_ptr<PrintDevice> ChoosePrinter(const QString& fileName);
   // Of several reports in a mailbox, the player picks one before the print dialog.
   MessageChoice ChooseMessage(ReportSource& source);
+  // A text without a marker line: whether the player has it printed as plain text.
+  bool AskPlainText(const QString& name);
   void CentreOnScreen();
+  void ColourProcessCaption();
   void Describe();
   // The message or error box for how the run on fileName ended; a run a signal cancelled ends
   // the program.
   void ShowRunEnd(const RunResult& result, const QString& fileName);
+  bool WindowsPlaceable;
   bool PlacementCentred = true;
   // The saved place lies beyond what Qt can hold, so it was never applied.
   bool SavedPlaceUnusable = false;

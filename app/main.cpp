@@ -6,9 +6,11 @@
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "app/PlatformChoice.h"
 #include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
+#include "app/windows/WindowRoles.h"
 #include "platform/shell/Application.h"
 
 int main(int argc, char** argv) {
@@ -21,10 +23,22 @@ int main(int argc, char** argv) {
     return command.ExitCode;
   }
 
+  // Settled before the application object, which would abort without a display.
+  const PlatformChoice::Surroundings around = PlatformChoice::Actual(argc, argv);
+  const QString missing = PlatformChoice::MissingDisplay(around);
+  if (!missing.isEmpty()) {
+    std::fputs((missing + u'\n').toLocal8Bit().constData(), stderr);
+    return 1;
+  }
+  const QString platform = PlatformChoice::PlatformToAsk(around);
+  if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform.toLatin1());
+
   QApplication app(argc, argv);
+  PlatformChoice::LoadQtTranslations(app);
   QApplication::setApplicationName("zazovuvivi");
   QApplication::setDesktopFileName("zazovuvivi");
   QApplication::setWindowIcon(QIcon(":/icons/zazovuvivi.svg"));
+  WindowRoles::Install();
 
   Application()->Initialize();
   Application()->Title = "Vuzavuro Diri Dovuv";

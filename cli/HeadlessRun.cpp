@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "cli/Progress.h"
-#include "cli/RenderJob.h"
+#include "cli/StandardOutput.h"
 #include "devices/MeasuringDevice.h"
 #include "devices/PdfDevice.h"
 #include "devices/QueueDevice.h"
@@ -50,10 +50,19 @@ class ProgressLine : public CustomPrinters::ProgressDisplay {
   std::string Text;
 };
 
+const QString PlainAdvice = QStringLiteral("Give --plain to print it as plain text.");
+
 // A line on standard error as it stands: findings are read by editors, not by people only.
 void WriteError(const QString& text) {
   const QByteArray bytes = (EscapeControls(text) + QLatin1Char('\n')).toLocal8Bit();
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+// A line on standard output, in order with the trace and the list written there; the text is
+// escaped already.
+void WriteOut(const QString& text) {
+  const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+  StandardOutput().write(bytes.constData(), bytes.size());
 }
 
 }  // namespace
@@ -63,11 +72,15 @@ HeadlessRun::HeadlessRun(Options options, Progress& progress)
 
 HeadlessRun::~HeadlessRun() = default;
 
+QString HeadlessRun::DisplayName(const QString& report) {
+  return report == QLatin1String("-") ? QStringLiteral("(standard input)") : report;
+}
+
 void HeadlessRun::ComplainAbout(const QString& text, bool aboutTheReport) const {
   if (!Opts.Name.isEmpty() && (aboutTheReport || Opts.NameEveryMessage))
-    RenderJob::Complain(Opts.Name + QStringLiteral(": ") + text);
+    Progress::Message(Opts.Name + QStringLiteral(": ") + text);
   else
-    RenderJob::Complain(text);
+    Progress::Message(text);
 }
 
 int HeadlessRun::Execute() {
@@ -80,12 +93,16 @@ int HeadlessRun::Execute() {
     if (Opts.Output == Target::Check) Checking = &check;
     RunRequest request;
     request.FileName = Opts.Report;
-    request.NameInMessages = RenderJob::DisplayName;
+    request.NameInMessages = DisplayName;
     request.Encoding = Opts.Encoding;
     request.Source = Opts.Source;
     request.ChooseMessage = [this](ReportSource& source) { return ChooseMessage(source); };
     request.MakeDevice = [this] { return ChoosePrinter(); };
     request.Observer = Checking;
+    request.Layout = Opts.Plain ? ReportLayout::PlainText : ReportLayout::Markup;
+    // A check is about markup alone.
+    if (Opts.Output != Target::Check) request.NoMarkerAdvice = PlainAdvice;
+    request.LayoutObserver = Checking;
     request.ReportReady = [this](TTextFile* file) { Reading = file; };
     RunResult result;
     try {
@@ -113,7 +130,7 @@ std::unique_ptr<PrintDevice> HeadlessRun::ChoosePrinter() {
       return std::make_unique<QueueDevice>(Opts.Destination, paper);
     case Target::Trace:
       // The trace measures exactly as the PDF would.
-      return std::make_unique<RecorderDevice>(RenderJob::Out(),
+      return std::make_unique<RecorderDevice>(StandardOutput(),
                                               std::make_unique<PdfDevice>(QString(), paper));
     case Target::Check:
       break;
@@ -135,7 +152,7 @@ int HeadlessRun::EndWith(const RunResult& result) {
 int HeadlessRun::StatusOf(const RunResult& result) {
   switch (result.End) {
     case RunEnd::Printed:
-      if (Opts.Output == Target::Trace && !RenderJob::Out().flush()) {
+      if (Opts.Output == Target::Trace && !StandardOutput().flush()) {
         ComplainAbout(QStringLiteral("Cannot write the trace to standard output"), false);
         return OutputFailed;
       }
@@ -153,7 +170,7 @@ int HeadlessRun::StatusOf(const RunResult& result) {
     case RunEnd::CancelledDuringJob:
       // Only a signal cancels here, and the program ends by it; a reader of the trace keeps
       // what was written before.
-      if (Opts.Output == Target::Trace) RenderJob::Out().flush();
+      if (Opts.Output == Target::Trace) StandardOutput().flush();
       return OutputFailed;
     case RunEnd::OutputFailed:
       break;
@@ -185,18 +202,38 @@ int HeadlessRun::CheckStatus(const RunResult& result, TMarkupCheck& check) {
       ComplainAbout(ErrorBoxText(result.Message), true);
       return OutputFailed;
   }
-  const QString name = Opts.Name.isEmpty() ? RenderJob::DisplayName(Opts.Report) : Opts.Name;
-  for (const MarkupFinding& finding : check.Findings()) WriteError(finding.Format(name));
+  const QString name = Opts.Name.isEmpty() ? DisplayName(Opts.Report) : Opts.Name;
+  int shown[3] = {};
+  for (const MarkupFinding& finding : check.Findings()) {
+    if (finding.Severity != MarkupFinding::Kind::Error &&
+        ((!Opts.Notes && finding.Severity == MarkupFinding::Kind::Note) ||
+         Opts.TurnedOff.contains(
+             QLatin1String(finding.Name.data(), qsizetype(finding.Name.size())))))
+      continue;
+    ++shown[int(finding.Severity)];
+    if (Opts.Json)
+      WriteOut(finding.Json(name));
+    else
+      WriteError(finding.Format(name));
+  }
   // A mailbox's summary names the message, as its findings do.
   const QString message =
       CheckedMessage ? QStringLiteral("message %1: ").arg(*CheckedMessage) : QString();
-  if (Opts.Summary)
-    WriteError(QStringLiteral("%1: %2%3 pages, %4 errors, %5 warnings")
+  const int errors = shown[int(MarkupFinding::Kind::Error)];
+  const int warnings = shown[int(MarkupFinding::Kind::Warning)];
+  const int notes = shown[int(MarkupFinding::Kind::Note)];
+  if (Opts.Summary && !Opts.Json)
+    WriteError(QStringLiteral("%1: %2%3 pages, %4 errors, %5 warnings%6")
                    .arg(name, message)
                    .arg(pages)
-                   .arg(check.Errors())
-                   .arg(check.Warnings()));
-  return check.Findings().empty() ? Printed : Refused;
+                   .arg(errors)
+                   .arg(warnings)
+                   .arg(notes > 0 ? QStringLiteral(", %1 notes").arg(notes) : QString()));
+  if (Opts.Json && !StandardOutput().flush()) {
+    ComplainAbout(QStringLiteral("Cannot write the findings to standard output"), false);
+    return OutputFailed;
+  }
+  return errors + warnings == 0 ? Printed : Refused;
 }
 
 MessageChoice HeadlessRun::ChooseMessage(ReportSource& source) {
@@ -211,11 +248,14 @@ MessageChoice HeadlessRun::ChooseMessage(ReportSource& source) {
 
 MessageChoice HeadlessRun::ChooseFrom(ReportSource& source) {
   const int number = Opts.Message;
-  if (number == 0 || (number == 1 && !source.IsMailbox())) return LastReportIn(source);
+  if ((number == 0 && !Opts.Plain) || (number <= 1 && !source.IsMailbox()))
+    return LastReportIn(source);
   const std::vector<MessageSummary>& messages = source.Messages();
+  if (Opts.Plain && number == 0)
+    return messages.empty() ? LastReportIn(source) : MessageChoice{int(messages.size()), {}};
   if (size_t(number) > messages.size())
     return {0, QStringLiteral("There is no message %1 in this file.").arg(number)};
-  if (!messages[size_t(number - 1)].HoldsReport)
+  if (!Opts.Plain && !messages[size_t(number - 1)].HoldsReport)
     return {0, QStringLiteral("Message %1 holds no game report.").arg(number)};
   return {number, {}};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -25,8 +26,8 @@ class HeadlessRun {
   enum class Target { Pdf, Queue, Trace, Check };
 
   // What main returns; for several reports, the worst of them (the highest). A job cancelled by
-  // a signal ends the program by that signal instead. A check ends Printed when it found
-  // nothing and Refused when it found something.
+  // a signal ends the program by that signal instead. A check ends Printed when it shows no
+  // error or warning (notes alone, or findings turned off) and Refused when it shows one.
   enum ExitStatus {
     Printed = 0,
     Refused = 1,  // the report was refused or could not be read
@@ -47,9 +48,17 @@ class HeadlessRun {
     ReportEncoding Encoding = ReportEncoding::Auto;
     // A check ends with a summary line for the report.
     bool Summary = true;
+    // A check's kinds of findings not shown, and whether notes are; errors are always shown.
+    QStringList TurnedOff;
+    bool Notes = true;
+    // A check writes its findings to standard output as JSON, one object a line, and no summary.
+    bool Json = false;
     // The message of a mailbox to print, counting every message from 1; 0 for the last one that
     // holds a report.
     int Message = 0;
+    // Every report prints as plain text, marker line or not; in a mailbox every message is then
+    // a report.
+    bool Plain = false;
     // The report opened already, when several runs print from it.
     std::shared_ptr<ReportSource> Source;
   };
@@ -65,6 +74,8 @@ class HeadlessRun {
   bool ReadsStandardInput() const { return Opts.Report == QLatin1String("-"); }
 
   static constexpr const char* ProgramName = "zazovuvivi-render";
+  // How messages name a report given on the command line.
+  static QString DisplayName(const QString& report);
 
  protected:
   // The output named on the command line.

@@ -11,16 +11,17 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <ext/stdio_sync_filebuf.h>
 #include <ostream>
 
 #include "cli/Progress.h"
+#include "cli/StandardOutput.h"
 #include "devices/OutputFile.h"
 #include "devices/RecorderDevice.h"
 #include "platform/Errors.h"
 #include "platform/Printable.h"
 #include "reading/ReportSource.h"
 #include "reading/TextFile.h"
+#include "report/MarkupCheck.h"
 
 namespace {
 
@@ -35,16 +36,6 @@ RenderJob::RenderJob() = default;
 RenderJob::~RenderJob() = default;
 
 void RenderJob::Complain(const QString& text) { Progress::Message(text); }
-
-std::ostream& RenderJob::Out() {
-  static __gnu_cxx::stdio_sync_filebuf<char> buffer(stdout);
-  static std::ostream out(&buffer);
-  return out;
-}
-
-QString RenderJob::DisplayName(const QString& report) {
-  return report == QLatin1String("-") ? QStringLiteral("(standard input)") : report;
-}
 
 int RenderJob::UsageError(const QString& text) const {
   Complain(text);
@@ -84,8 +75,16 @@ std::optional<int> RenderJob::Parse(const QStringList& arguments) {
   const QCommandLineOption check(
       QStringLiteral("check"),
       QStringLiteral("Check the reports' markup and print nothing: each finding goes to "
-                     "standard error as FILE:LINE:COLUMN: error|warning: TEXT, then a summary "
-                     "line per report. Exit status 1 when any report has a finding."));
+                     "standard error as FILE:LINE:COLUMN: error|warning|note: TEXT, then a "
+                     "summary line per report. Exit status 1 when an error or a warning is "
+                     "shown. -Wno-KIND leaves out one kind of finding, -Wno-notes every note; "
+                     "errors are always shown."));
+  const QCommandLineOption format(
+      QStringLiteral("format"),
+      QStringLiteral("With --check: text (default), or json for one JSON object per finding and "
+                     "line on standard output (file, message, line, column, kind, severity, "
+                     "text), with no summary."),
+      QStringLiteral("text|json"), QStringLiteral("text"));
   const QCommandLineOption encoding(
       QStringLiteral("encoding"),
       QStringLiteral("How the reports are read: auto (a MIME message, UTF-8 or code page 1252, "
@@ -102,13 +101,42 @@ std::optional<int> RenderJob::Parse(const QStringList& arguments) {
       QStringLiteral("List the messages of each report file on standard output, one line each: "
                      "number, date, sender, subject and whether it holds a report, split by "
                      "tabs."));
-  parser.addOptions({output, printer, trace, check, list, message, paper, encoding, quiet});
+  const QCommandLineOption plain(
+      QStringLiteral("plain"),
+      QStringLiteral("Print every report as plain text, marker line or not: each line as it "
+                     "stands, no command read. In a mailbox every message is then a report."));
+  parser.addOptions(
+      {output, printer, trace, check, format, list, message, plain, paper, encoding, quiet});
   parser.addPositionalArgument(
       QStringLiteral("report"),
       QStringLiteral("The report files, printed one after another; - reads standard input."),
       QStringLiteral("REPORT..."));
 
-  if (!parser.parse(arguments)) return UsageError(parser.errorText());
+  // -Wno-KIND is no form the parser takes, so the check's filters are taken out first: up to
+  // "--", and never in the place of another option's value.
+  static const QStringList valueOptions = {
+      QStringLiteral("-o"),        QStringLiteral("--output"), QStringLiteral("-P"),
+      QStringLiteral("--printer"), QStringLiteral("--paper"),  QStringLiteral("--encoding"),
+      QStringLiteral("--message"), QStringLiteral("--format")};
+  QStringList parsed;
+  QStringList filters;
+  bool positionalOnly = false;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (i > 0 && !positionalOnly) {
+      if (argument == QLatin1String("--")) {
+        positionalOnly = true;
+      } else if (argument.startsWith(QLatin1String("-W"))) {
+        filters << argument;
+        continue;
+      } else if (valueOptions.contains(argument) && i + 1 < arguments.size()) {
+        parsed << argument << arguments[++i];
+        continue;
+      }
+    }
+    parsed << argument;
+  }
+  if (!parser.parse(parsed)) return UsageError(parser.errorText());
   // Fonts come straight from their files, queues from libcups and nothing waits for events, so
   // the run needs no application object. What the object would have set up and the run does use
   // is the user's locale (system messages, the character sets of mail).
@@ -133,10 +161,38 @@ std::optional<int> RenderJob::Parse(const QStringList& arguments) {
     return UsageError(QStringLiteral("--check cannot be combined with -o, -P, --trace or --list."));
   if (targets != 1 && !parser.isSet(check))
     return UsageError(QStringLiteral("Give exactly one of -o, -P, --trace, --list and --check."));
+  if (parser.isSet(plain) && (parser.isSet(check) || parser.isSet(list)))
+    return UsageError(QStringLiteral("--plain cannot be combined with --check or --list."));
+  Base.Plain = parser.isSet(plain);
   if (parser.values(output).size() > 1 || parser.values(printer).size() > 1 ||
       parser.values(paper).size() > 1 || parser.values(encoding).size() > 1 ||
-      parser.values(message).size() > 1)
+      parser.values(message).size() > 1 || parser.values(format).size() > 1)
     return UsageError(QStringLiteral("An option is given more than once."));
+  if (!parser.isSet(check) && (!filters.isEmpty() || parser.isSet(format)))
+    return UsageError(QStringLiteral("-W and --format go with --check."));
+  for (const QString& filter : filters) {
+    if (filter == QLatin1String("-Wno-notes")) {
+      Base.Notes = false;
+      continue;
+    }
+    if (!filter.startsWith(QLatin1String("-Wno-")))
+      return UsageError(
+          QStringLiteral("Unknown option %1: -W takes no-KIND or no-notes.").arg(filter));
+    const QString name = filter.mid(5);
+    const FindingKind* kind = FindFindingKind(name.toStdString());
+    if (!kind)
+      return UsageError(QStringLiteral("Unknown kind of finding in %1; zazovuvivi-markup(5) "
+                                       "lists them.")
+                            .arg(filter));
+    if (kind->Severity == MarkupFinding::Kind::Error)
+      return UsageError(QStringLiteral("%1: errors cannot be turned off.").arg(filter));
+    Base.TurnedOff << name;
+  }
+  const QString formatName = parser.value(format).toLower();
+  if (formatName == QLatin1String("json"))
+    Base.Json = true;
+  else if (formatName != QLatin1String("text"))
+    return UsageError(QStringLiteral("Unknown format: %1").arg(parser.value(format)));
   if (parser.isSet(message)) {
     const QString value = parser.value(message);
     bool number = false;
@@ -229,7 +285,7 @@ int RenderJob::ListMessages() const {
   for (const QString& report : Reports) {
     HeadlessRun::Options one = Base;
     one.Report = report;
-    one.Name = DisplayName(report);
+    one.Name = HeadlessRun::DisplayName(report);
     const Opened opened = OpenSource(one);
     const std::shared_ptr<ReportSource>& source = opened.Source;
     if (!source) {
@@ -287,12 +343,13 @@ std::optional<int> RenderJob::CheckOutputs() {
       // Each message's name is known only from the mailbox, so it is opened now, once.
       HeadlessRun::Options one = Base;
       one.Report = Reports[qsizetype(i)];
-      one.Name = DisplayName(one.Report);
+      one.Name = HeadlessRun::DisplayName(one.Report);
       Opened opened = OpenSource(one);
       if (opened.Source && opened.Source->IsMailbox()) {
-        for (const MessageSummary& m : opened.Source->Messages())
-          if (m.HoldsReport) names.push_back(RenderOutput::PdfForMessage(Pdfs[i], m.Number));
-        if (!opened.Source->LastReport()) names.push_back(Pdfs[i]);
+        const std::vector<int> numbers = MessagesToPrint(*opened.Source);
+        for (const int number : numbers)
+          names.push_back(RenderOutput::PdfForMessage(Pdfs[i], number));
+        if (numbers.empty()) names.push_back(Pdfs[i]);
       } else if (opened.Source) {
         names.push_back(Pdfs[i]);
       }
@@ -314,7 +371,8 @@ std::optional<int> RenderJob::CheckOutputs() {
   try {
     std::vector<KeptFile> reportFiles;
     for (const QString& report : Reports)
-      if (auto kept = KeptFile::At(report, DisplayName(report))) reportFiles.push_back(*kept);
+      if (auto kept = KeptFile::At(report, HeadlessRun::DisplayName(report)))
+        reportFiles.push_back(*kept);
     for (const QString& name : names) OutputFile::Check(name, reportFiles);
   } catch (const EOutputRefused& refused) {
     Complain(QString::fromStdString(refused.what()));
@@ -340,11 +398,12 @@ int RenderJob::Run() {
     HeadlessRun::Options one = Base;
     one.Report = Reports[i];
     // Reading failures always name the report; with several, every message does.
-    one.Name = Reports[i].isEmpty() ? QString() : DisplayName(Reports[i]);
+    one.Name = Reports[i].isEmpty() ? QString() : HeadlessRun::DisplayName(Reports[i]);
     one.NameEveryMessage = several;
     if (Output.IsFolder()) one.Destination = Pdfs[size_t(i)];
     if (several && Output.Type() == RenderOutput::Kind::Trace)
-      Out() << "report " << RecorderDevice::Quote(one.Name.toLocal8Bit().toStdString()) << '\n';
+      StandardOutput() << "report " << RecorderDevice::Quote(one.Name.toLocal8Bit().toStdString())
+                       << '\n';
     progress.StartReport(one.Name, several);
     if (EveryMessage) {
       worst = std::max(worst, PrintEveryMessage(std::move(one), progress, size_t(i)));
@@ -356,6 +415,13 @@ int RenderJob::Run() {
     worst = std::max(worst, run.Execute());
   }
   return worst;
+}
+
+std::vector<int> RenderJob::MessagesToPrint(ReportSource& source) const {
+  std::vector<int> numbers;
+  for (const MessageSummary& m : source.Messages())
+    if (m.HoldsReport || Base.Plain) numbers.push_back(m.Number);
+  return numbers;
 }
 
 // Each message of a mailbox that holds a report, as a document of its own: NAME-N.pdf in the
@@ -372,9 +438,7 @@ int RenderJob::PrintEveryMessage(HeadlessRun::Options options, Progress& progres
   if (!opened.Source) return StatusOfFailure(opened.Failure);
   const std::shared_ptr<ReportSource> source = std::move(opened.Source);
   options.Source = source;
-  std::vector<int> numbers;
-  for (const MessageSummary& m : source->Messages())
-    if (m.HoldsReport) numbers.push_back(m.Number);
+  std::vector<int> numbers = MessagesToPrint(*source);
   // A file that is not a mailbox prints as it is; a mailbox without a report is refused by the run.
   if (!source->IsMailbox() || numbers.empty()) numbers = {0};
   int worst = HeadlessRun::Printed;
@@ -386,7 +450,7 @@ int RenderJob::PrintEveryMessage(HeadlessRun::Options options, Progress& progres
       if (Output.IsFolder())
         one.Destination = RenderOutput::PdfForMessage(pdf, number);
       else if (one.Output == HeadlessRun::Target::Trace)
-        Out() << "message " << number << '\n';
+        StandardOutput() << "message " << number << '\n';
     }
     HeadlessRun run(std::move(one), progress);
     worst = std::max(worst, run.Execute());

@@ -35,12 +35,6 @@ class RenderJob {
   static constexpr const char* ProgramName = HeadlessRun::ProgramName;
   // One line on standard error under the program's name, every control character escaped.
   static void Complain(const QString& text);
-  // Standard output as a stream, made at its first use: a run that writes only a PDF then never
-  // sets up the standard streams and their locale, a few hundred KB of resident library pages.
-  // It writes through stdio, in order with everything else written there.
-  static std::ostream& Out();
-  // How messages name a report given on the command line.
-  static QString DisplayName(const QString& report);
 
   // A report file opened for reading its messages, or how the run that opened it would end.
   struct Opened {
@@ -56,6 +50,8 @@ class RenderJob {
   static int StatusOfFailure(const RunResult& failure);
   // Every name the run writes, per message included: none twice, none one of the run's reports.
   std::optional<int> CheckOutputs();
+  // The messages --message all prints: those that hold a report, or with --plain every one.
+  std::vector<int> MessagesToPrint(ReportSource& source) const;
   int PrintEveryMessage(HeadlessRun::Options options, Progress& progress, size_t report);
 
   HeadlessRun::Options Base;

@@ -23,6 +23,7 @@ class MeasuringDevice : public PrintDevice {
   void EndDoc() override {}
   void AbortDoc() noexcept override {}
   FontMetrics Metrics(const FontSpec& font) override { return MetricsFrom->Metrics(font); }
+  bool HasGlyph(char32_t c) override { return MetricsFrom->HasGlyph(c); }
   void TextOut(const FontSpec&, const FontMetrics&, int32_t, int32_t, std::string_view) override {}
 
  private:

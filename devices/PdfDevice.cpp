@@ -7,6 +7,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "pdf/TrueTypeFont.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/ReportCharacters.h"
 
 namespace {
 
@@ -47,6 +49,40 @@ int EmHeight(int points) {
 }
 
 int32_t Whole(double v) { return int32_t(std::lround(v)); }
+
+// Every table of a report is laid out on "Courier New"'s grid: its characters 35, 50 and 60 device
+// units wide at 7, 10 and 12 point. A face that keeps it (Liberation Mono, DejaVu Sans Mono) is
+// as good as the original; any other would break every table, so nothing prints. The verdict is
+// kept per face, as the faces themselves are.
+void RequireReportGrid(const TrueTypeFont& font) {
+  static std::map<const TrueTypeFont*, std::string> refusals;
+  auto [verdict, fresh] = refusals.try_emplace(&font);
+  if (fresh) {
+    constexpr std::pair<int, int32_t> Grid[] = {{7, 35}, {10, 50}, {12, 60}};
+    bool monospaced = true, onGrid = true;
+    std::string found;
+    for (const auto& [points, cell] : Grid) {
+      const TrueTypeFont::Scaled scaled = font.At(EmHeight(points));
+      const int32_t blank = Whole(scaled.Advance[' ']);
+      for (int b = 0x21; b < 0x7F; ++b)
+        if (font.Glyphs()[b] != 0 && Whole(scaled.Advance[b]) != blank) monospaced = false;
+      onGrid &= blank == cell;
+      found += (found.empty() ? "" : points == 12 ? " and " : ", ") + std::to_string(blank);
+    }
+    const std::string face = "\"" + std::string(ReportFaceName) + "\" is the font " +
+                             font.FaceName() + " (" + font.FilePath() + ") here, ";
+    const std::string remedy =
+        ", so the columns of a report's tables would not line up. Install the package "
+        "fonts-liberation2, which provides the right one, Liberation Mono.";
+    if (!monospaced)
+      verdict->second = face + "which is not monospaced" + remedy;
+    else if (!onGrid)
+      verdict->second = face + "whose characters are " + found +
+                        " device units wide at 7, 10 and 12 point instead of 35, 50 and 60" +
+                        remedy;
+  }
+  if (!verdict->second.empty()) throw EPrinter(verdict->second);
+}
 
 // The most blanks between two words that still join them into one run: beyond this, the blanks'
 // glyphs take more bytes than a move.
@@ -200,6 +236,12 @@ class ContentDeflater {
 
 }  // namespace
 
+struct PdfDevice::UsedFont {
+  int Id;
+  int Number;  // the /F<n> resource name
+  PdfFont Objects;
+};
+
 struct PdfDevice::Document {
   explicit Document(const QString& target)
       : File(std::make_unique<OutputFile>(target)), Writer(std::make_unique<PdfWriter>(*File)) {}
@@ -209,11 +251,6 @@ struct PdfDevice::Document {
   std::string Title;
   int Catalog = 0, Pages = 0, Resources = 0, Info = 0;
   std::vector<int> PageIds;
-  struct UsedFont {
-    int Id;
-    int Number;  // the /F<n> resource name
-    PdfFont Objects;
-  };
   // By face; numbered in the order the pages first use them.
   std::map<const TrueTypeFont*, UsedFont> Fonts;
   PdfPageText Content;
@@ -342,16 +379,15 @@ void PdfDevice::EndDoc() {
     Document& doc = *Doc;
     PdfWriter& out = *doc.Writer;
 
-    std::vector<const Document::UsedFont*> fonts;
+    std::vector<const UsedFont*> fonts;
     for (const auto& [face, used] : doc.Fonts) fonts.push_back(&used);
     std::sort(fonts.begin(), fonts.end(),
               [](const auto* a, const auto* b) { return a->Number < b->Number; });
-    for (const Document::UsedFont* used : fonts)
-      used->Objects.Write(out, used->Id, doc.Deflater.Resting());
+    for (const UsedFont* used : fonts) used->Objects.Write(out, used->Id, doc.Deflater.Resting());
 
     PdfText& resources = out.BeginObject(doc.Resources);
     resources << "<</ProcSet[/PDF/Text]/Font<<";
-    for (const Document::UsedFont* used : fonts)
+    for (const UsedFont* used : fonts)
       resources << "/F" << used->Number << ' ' << used->Id << " 0 R";
     resources << ">>>>";
     out.EndObject();
@@ -411,6 +447,7 @@ const PdfDevice::Face& PdfDevice::FaceFor(const FontSpec& font) {
 PdfDevice::Face PdfDevice::MakeFace(const std::string& name, int size, bool bold) {
   Face face;
   face.Font = TrueTypeFont::Find(name, bold);
+  if (SameFontName(name, ReportFaceName)) RequireReportGrid(*face.Font);
   face.Em = EmHeight(size);
   const TrueTypeFont::Scaled scaled = face.Font->At(face.Em);
   for (int b = 0; b < 256; ++b) face.Metrics.Advance[b] = Whole(scaled.Advance[b]);
@@ -445,24 +482,136 @@ PdfDevice::Face PdfDevice::MakeFace(const std::string& name, int size, bool bold
 
 FontMetrics PdfDevice::Metrics(const FontSpec& font) { return FaceFor(font).Metrics; }
 
+PdfDevice::UsedFont& PdfDevice::UsedFor(const std::shared_ptr<const TrueTypeFont>& face) {
+  Document& doc = *Doc;
+  // Runs come in long stretches of one face: the map is searched only when it changes.
+  if (doc.LastUsedFace != face.get()) {
+    auto found = doc.Fonts.find(face.get());
+    if (found == doc.Fonts.end()) {
+      const int id = doc.Writer->Reserve(), number = int(doc.Fonts.size()) + 1;
+      found = doc.Fonts.emplace(face.get(), UsedFont{id, number, PdfFont(face)}).first;
+    }
+    doc.LastUsed = &found->second;
+    doc.LastUsedFace = face.get();
+  }
+  return *doc.LastUsed;
+}
+
+const PdfDevice::Drawing& PdfDevice::DrawingFor(const std::shared_ptr<const TrueTypeFont>& face,
+                                                char32_t c, bool bold) {
+  if (face.get() != LastDrawnFace) {
+    LastDrawnFace = face.get();
+    LastDrawnNumber = FaceNumbers.try_emplace(face.get(), FaceNumbers.size()).first->second;
+  }
+  const uint64_t number = LastDrawnNumber;
+  auto [at, fresh] = Drawings.try_emplace(number << 32 | c);
+  if (!fresh) return at->second;
+  Drawing& drawing = at->second;
+  if (const uint16_t glyph = face->GlyphFor(c)) {
+    drawing = {face, glyph};
+  } else if (auto fallback = TrueTypeFont::Fallback(c, bold)) {
+    drawing = {fallback, fallback->GlyphFor(c)};
+  } else {
+    drawing = {face, face->Glyphs()['?'], true};
+  }
+  drawing.Cells = CellsOf(c);
+  drawing.Width = drawing.Font->GlyphWidth(drawing.Glyph);
+  return drawing;
+}
+
+bool PdfDevice::HasGlyph(char32_t c) {
+  const Face& face = FaceFor(FontSpec{ReportFaceName, 10, {}});
+  return face.Font->GlyphFor(c) != 0 || TrueTypeFont::Fallback(c, false) != nullptr;
+}
+
+void PdfDevice::ShowCarried(const Face& face, const FontMetrics& metrics, int32_t x,
+                            int64_t baseline, std::string_view bytes, bool bold) {
+  Document& doc = *Doc;
+  const int32_t cell = metrics.Advance[' '];
+  std::vector<Placed>& placed = PlacedGlyphs;
+  placed.clear();
+  std::vector<std::shared_ptr<const TrueTypeFont>> fonts;
+  int64_t pen = x;
+  for (size_t at = 0; at < bytes.size();) {
+    const ReportCharacter c = CharacterAt(bytes, at);
+    if (!c.Carried) {
+      const auto b = uint8_t(bytes[at]);
+      UsedFor(face.Font).Objects.Show(b);
+      const uint16_t glyph = face.Font->Glyphs()[b];
+      placed.push_back({face.Font.get(), glyph, double(pen), face.Font->Widths()[b]});
+      // A mark standing for itself takes one cell, as measuring gave it.
+      pen += b == uint8_t(CharacterMark) ? cell : metrics.Advance[b];
+    } else {
+      const Drawing& drawing = DrawingFor(face.Font, c.Code, bold);
+      const int cells = drawing.Cells;
+      const double width = drawing.Width;
+      // A fallback glyph advances by its cells in the document's widths, so a reader finds the
+      // characters of a word side by side, as the report face's are.
+      double advance = width;
+      if (drawing.Missing) {
+        advance = face.Font->Widths()['?'];
+        UsedFor(face.Font).Objects.Show(uint8_t('?'));
+      } else {
+        if (drawing.Font != face.Font) advance = cells * face.Font->Widths()[' '];
+        UsedFor(drawing.Font).Objects.Show(drawing.Glyph, c.Code, advance);
+      }
+      // A combining mark with an advance of its own is drawn over the cell before it, as the face
+      // made it for; one without, which a face places by tables we do not read, centred on it.
+      double drawnAt = double(pen);
+      if (cells == 0)
+        drawnAt = width > 0 ? double(pen - cell)
+                            : double(pen) - cell / 2.0 -
+                                  drawing.Font->GlyphMiddle(drawing.Glyph) * face.Em / 1000;
+      // On a whole device unit, as every run starts.
+      drawnAt = std::round(drawnAt);
+      placed.push_back({drawing.Font.get(), drawing.Glyph, drawnAt, advance});
+      if (drawing.Font != face.Font &&
+          std::find(fonts.begin(), fonts.end(), drawing.Font) == fonts.end())
+        fonts.push_back(drawing.Font);
+      pen += int64_t(cells) * cell;
+    }
+    at += c.Length;
+  }
+  // One show operator for each stretch of one face, every glyph shifted onto its place.
+  for (size_t first = 0; first < placed.size();) {
+    size_t end = first + 1;
+    while (end < placed.size() && placed[end].Font == placed[first].Font) ++end;
+    const bool main = placed[first].Font == face.Font.get();
+    if (main) {
+      if (&face != doc.Current) {
+        doc.Content.SelectFont(UsedFor(face.Font).Number, face.Em, face.CharSpacing);
+        doc.Current = &face;
+      }
+    } else {
+      const auto font = std::find_if(fonts.begin(), fonts.end(),
+                                     [&](const auto& f) { return f.get() == placed[first].Font; });
+      doc.Content.SelectFont(UsedFor(*font).Number, face.Em, face.CharSpacing);
+      doc.Current = nullptr;
+    }
+    Glyphs.clear();
+    Shifts.clear();
+    for (size_t i = first; i < end; ++i) {
+      Glyphs.push_back(placed[i].Glyph);
+      double shift = 0;
+      if (i + 1 < end) {
+        const double natural = placed[i].Advance * face.Em / 1000 + face.CharSpacing;
+        shift = (placed[i].X + natural - placed[i + 1].X) * 1000 / face.Em;
+      }
+      Shifts.push_back(shift);
+    }
+    doc.Content.Show(int64_t(placed[first].X), baseline, Glyphs, Shifts);
+    first = end;
+  }
+}
+
 void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
                         std::string_view bytes) {
   if (!Doc) throw EPrinter("No document is being printed");
   if (bytes.empty()) return;
   const Face& face = FaceFor(font);
   Document& doc = *Doc;
-  // Runs come in long stretches of one face: the map is searched only when it changes.
-  if (doc.LastUsedFace != face.Font.get()) {
-    auto found = doc.Fonts.find(face.Font.get());
-    if (found == doc.Fonts.end()) {
-      const int id = doc.Writer->Reserve(), number = int(doc.Fonts.size()) + 1;
-      found = doc.Fonts.emplace(face.Font.get(), Document::UsedFont{id, number, PdfFont(face.Font)})
-                  .first;
-    }
-    doc.LastUsed = &found->second;
-    doc.LastUsedFace = face.Font.get();
-  }
-  PdfFont& used = doc.LastUsed->Objects;
+  PdfFont& used =
+      (doc.LastUsedFace == face.Font.get() ? *doc.LastUsed : UsedFor(face.Font)).Objects;
   if (&face != doc.Current) {
     doc.Content.SelectFont(doc.LastUsed->Number, face.Em, face.CharSpacing);
     doc.Current = &face;
@@ -474,6 +623,14 @@ void PdfDevice::TextOut(const FontSpec& font, const FontMetrics& metrics, int32_
   int64_t extent = 0;
   for (const char c : bytes) {
     const auto b = uint8_t(c);
+    if (c == CharacterMark) [[unlikely]] {
+      const int64_t baseline = int64_t(y) + metrics.Ascent;
+      ShowCarried(face, metrics, x, baseline, bytes, font.Style.Contains(fsBold));
+      if (font.Style.Contains(fsUnderline))
+        doc.Content.Underline(x, double(baseline) + face.UnderlinePosition,
+                              TextExtent(metrics, bytes), face.LineThickness);
+      return;
+    }
     // Without branches: nearly every byte is as measured.
     asMeasured &= (metrics.Advance[b] == face.Metrics.Advance[b]) & face.Spaced[b];
     extent += metrics.Advance[b];

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "pdf/PdfPageText.h"
@@ -57,6 +58,7 @@ class PdfDevice : public PrintDevice {
   void EndDoc() override;
   void AbortDoc() noexcept override;
   FontMetrics Metrics(const FontSpec& font) override;
+  bool HasGlyph(char32_t c) override;
   void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
                std::string_view bytes) override;
 
@@ -80,6 +82,21 @@ class PdfDevice : public PrintDevice {
     bool BlankJoins = false;
   };
   struct Document;
+  struct UsedFont;
+  // Where a character beyond the code page comes from: the report face, a fallback, or, from
+  // neither, the report face's "?".
+  struct Drawing {
+    std::shared_ptr<const TrueTypeFont> Font;
+    uint16_t Glyph = 0;
+    bool Missing = false;
+    int Cells = 1;
+    double Width = 0;  // the glyph's own advance, thousandths of an em
+  };
+  const Drawing& DrawingFor(const std::shared_ptr<const TrueTypeFont>& face, char32_t c, bool bold);
+  UsedFont& UsedFor(const std::shared_ptr<const TrueTypeFont>& face);
+  // A run that carries characters beyond the code page: each glyph at the start of its cells.
+  void ShowCarried(const Face& face, const FontMetrics& metrics, int32_t x, int64_t baseline,
+                   std::string_view bytes, bool bold);
   const Face& FaceFor(const FontSpec& font);
   static Face MakeFace(const std::string& name, int size, bool bold);
   void EndPage(bool last);
@@ -100,6 +117,18 @@ class PdfDevice : public PrintDevice {
   int LastSize = 0;
   bool LastBold = false;
   std::unique_ptr<Document> Doc;
+  std::unordered_map<uint64_t, Drawing> Drawings;  // by face's number and character
+  std::map<const TrueTypeFont*, uint64_t> FaceNumbers;
+  const TrueTypeFont* LastDrawnFace = nullptr;
+  uint64_t LastDrawnNumber = 0;
+  // A carried run's glyphs as placed, kept to save an allocation per run.
+  struct Placed {
+    const TrueTypeFont* Font;
+    uint16_t Glyph;
+    double X;
+    double Advance;  // as the document's widths give it, thousandths of an em
+  };
+  std::vector<Placed> PlacedGlyphs;
   // A run's glyphs and shifts, kept to save an allocation per run.
   std::vector<uint16_t> Glyphs;
   std::vector<double> Shifts;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/Hex.h"
+#include "platform/ReportCharacters.h"
 
 namespace {
 // Numbers the same whatever locale the stream carries.
@@ -36,14 +37,16 @@ int32_t RecorderDevice::PageHeight() const {
 
 void RecorderDevice::BeginDoc(const std::string& title) {
   Page = 1;
-  Out << "job " << Quote(title) << ' ' << N(PageWidth()) << ' ' << N(PageHeight()) << '\n';
+  // Measured first: a face refused leaves no trace of a job.
+  std::string fonts;
   for (int size : {7, 10, 12}) {
     for (TFontStyles style : {TFontStyles{}, TFontStyles{fsBold}}) {
       const FontMetrics m = Metrics(FontSpec{ReportFaceName, size, style});
-      Out << "font " << N(size) << ' ' << StyleName(style) << ' ' << N(m.Advance[' ']) << ' '
-          << N(m.Height) << ' ' << N(m.AveCharWidth) << '\n';
+      fonts += "font " + N(size) + ' ' + StyleName(style) + ' ' + N(m.Advance[' ']) + ' ' +
+               N(m.Height) + ' ' + N(m.AveCharWidth) + '\n';
     }
   }
+  Out << "job " << Quote(title) << ' ' << N(PageWidth()) << ' ' << N(PageHeight()) << '\n' << fonts;
 }
 
 void RecorderDevice::NewPage() { Out << "page " << N(++Page) << '\n'; }
@@ -96,11 +99,20 @@ void RecorderDevice::AppendNumber(std::string& to, int32_t value) {
 
 void RecorderDevice::AppendQuoted(std::string& to, std::string_view bytes) {
   to += '"';
-  for (unsigned char c : bytes) {
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    const auto c = static_cast<unsigned char>(bytes[at]);
     if (c == '"' || c == '\\') {
       to += '\\';
       to += static_cast<char>(c);
     } else if (c < 0x20 || c > 0x7E) {
+      if (const size_t carried = c == uint8_t(CharacterMark) ? CarriedLength(bytes, at) : 0) {
+        to += "\\u{";
+        const char32_t code = CharacterAt(bytes, at).Code;
+        AppendHex(to, code, code > 0xFFFF ? (code > 0xFFFFF ? 6 : 5) : 4, false);
+        to += '}';
+        at += carried - 1;
+        continue;
+      }
       to += "\\x";
       AppendHex(to, c, 2, false);
     } else {

@@ -38,6 +38,7 @@ class RecorderDevice : public PrintDevice {
   void EndDoc() override;
   void AbortDoc() noexcept override;
   FontMetrics Metrics(const FontSpec& font) override;
+  bool HasGlyph(char32_t c) override { return !MetricsFrom || MetricsFrom->HasGlyph(c); }
   void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
                std::string_view bytes) override;
 

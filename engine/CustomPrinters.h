@@ -27,6 +27,8 @@ class ProgressDisplay {
 
 constexpr int MaxTabStops = 255;
 
+class EngineObserver;
+
 // The engine's state. A PrintSession owns one and attaches it; the procedures below work on the
 // attached one. All zero at the start, as at program start.
 struct EngineState {
@@ -50,6 +52,8 @@ struct EngineState {
   // ended or dropped (only then are there windows to put back).
   ProgressDisplay* Display = nullptr;
   bool JobOpen = false;
+  // Who hears the engine's decisions: nobody, as for printing, when null.
+  EngineObserver* Observer = nullptr;
 
   // Nor this: the last line advance AdvanceLines rounded, for its count, height and scale.
   struct RoundedAdvance {

@@ -19,6 +19,7 @@ PrintSession::PrintSession(Hooks hooks, Inside) : Installed(std::move(hooks)) {
     Engine = *Outer;
     Engine.Display = Installed.Display;
     Engine.JobOpen = false;
+    Engine.Observer = nullptr;
   }
 }
 

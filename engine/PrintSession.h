@@ -13,7 +13,7 @@
 
 // Everything a print job runs against, set up in one place: the engine's state and the printer,
 // both the session's own and attached while it is open, where the job shows its progress, the
-// device, the cancel flag, and where asked for, the page-end pause and the printer's abort
+// device, the cancel flag, and where asked for, any pause and the printer's abort
 // procedure. The destructor attaches again what was attached before, as it was. Sessions end in
 // the order opposite to the one they were opened in.
 class PrintSession {

@@ -21,6 +21,7 @@
 
 #include "devices/RecorderDevice.h"
 #include "engine/PrintSession.h"
+#include "platform/ReportCharacters.h"
 #include "reading/ReportDecoder.h"
 #include "reading/TextFile.h"
 #include "report/MarkupCheck.h"
@@ -96,10 +97,13 @@ void CheckPlaces(const TMarkupCheck& check, const std::string& report) {
   }
   for (const MarkupFinding& finding : check.Findings()) {
     if (finding.Line == 0) continue;
+    // Columns count characters, each carried beyond the code page as one.
+    const std::string_view line =
+        finding.Line <= int(lines.size()) ? lines[size_t(finding.Line - 1)] : std::string_view();
     const bool onALine = finding.Line <= int(lines.size()) && finding.Column >= 1 &&
-                         finding.Column <= int(lines[size_t(finding.Line - 1)].size());
+                         finding.Column <= int(CharacterCount(line));
     if (!onALine || (finding.Column != 1 &&
-                     lines[size_t(finding.Line - 1)][size_t(finding.Column - 1)] != open)) {
+                     line[FirstCharacters(line, size_t(finding.Column - 1)).size()] != open)) {
       std::fprintf(stderr, "finding out of place: %s\n",
                    finding.Format(QStringLiteral("report")).toLocal8Bit().constData());
       std::abort();

@@ -47,6 +47,7 @@ timespec LoadStarted{};
 // The functions taken from the library, each as Fc<name>.
 // clang-format off
 #define ZV_FC_FUNCTIONS(X) \
+  X(CharSetHasChar) \
   X(ConfigDestroy) \
   X(ConfigGetConfigDirs) \
   X(ConfigGetConfigFiles) \
@@ -54,12 +55,15 @@ timespec LoadStarted{};
   X(ConfigSubstitute) \
   X(DefaultSubstitute) \
   X(FontMatch) \
+  X(FontSetDestroy) \
+  X(FontSort) \
   X(InitLoadConfigAndFonts) \
   X(PatternAddBool) \
   X(PatternAddInteger) \
   X(PatternAddString) \
   X(PatternCreate) \
   X(PatternDestroy) \
+  X(PatternGetCharSet) \
   X(PatternGetInteger) \
   X(PatternGetString) \
   X(StrListDone) \
@@ -132,6 +136,29 @@ FontFile FreshMatch(const std::string& family, bool bold) {
   if (found) Fc().PatternDestroy(found);
   if (file.Path.empty()) throw EPrinter("The font " + family + " is not available");
   return file;
+}
+
+// The faces fontconfig offers for the monospace family in a roman style, best first: sorted
+// once per weight for the process, each face then asked only whether it has a character.
+const FcFontSet* FallbackFaces(bool bold) {
+  static std::unique_ptr<FcFontSet, decltype(Fontconfig::FontSetDestroy)> sorted[2] = {
+      {nullptr, Fc().FontSetDestroy}, {nullptr, Fc().FontSetDestroy}};
+  auto& set = sorted[bold ? 1 : 0];
+  if (!set) {
+    FcConfig* config = Config();
+    FcPattern* pattern = Fc().PatternCreate();
+    Fc().PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
+    Fc().PatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    Fc().PatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    Fc().PatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    Fc().ConfigSubstitute(config, pattern, FcMatchPattern);
+    Fc().DefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    set.reset(Fc().FontSort(config, pattern, FcFalse, nullptr, &result));
+    Fc().PatternDestroy(pattern);
+    if (!set) throw EPrinter("The font configuration offers no fonts");
+  }
+  return set.get();
 }
 
 // --- the cache ---
@@ -524,6 +551,36 @@ std::string FontMatchCacheText(const FontMatchCache& cache) {
     text += std::string("match ") + (match.Bold ? "1 " : "0 ") + std::to_string(match.Index) + ' ' +
             match.Family + '\t' + match.Path + '\t' + match.State + '\n';
   return text + std::string(Footer) + '\n';
+}
+
+std::optional<FontFile> MatchFallback(char32_t c, bool bold) {
+  const FcFontSet* faces = FallbackFaces(bold);
+  // A monospaced face first; any other one that has the character rather than none. Only faces
+  // with TrueType outlines go into a PDF file.
+  for (const bool monospacedOnly : {true, false}) {
+    for (int i = 0; i < faces->nfont; ++i) {
+      FcPattern* face = faces->fonts[i];
+      FcCharSet* characters = nullptr;
+      FcChar8 *path = nullptr, *format = nullptr;
+      int spacing = FC_PROPORTIONAL;
+      Fc().PatternGetInteger(face, FC_SPACING, 0, &spacing);
+      // A dual-width face is East Asia's monospaced one: wide characters take two cells.
+      if ((monospacedOnly && spacing != FC_MONO && spacing != FC_DUAL) ||
+          Fc().PatternGetCharSet(face, FC_CHARSET, 0, &characters) != FcResultMatch ||
+          !Fc().CharSetHasChar(characters, FcChar32(c)) ||
+          Fc().PatternGetString(face, FC_FONTFORMAT, 0, &format) != FcResultMatch ||
+          std::string_view(reinterpret_cast<const char*>(format)) != "TrueType" ||
+          Fc().PatternGetString(face, FC_FILE, 0, &path) != FcResultMatch)
+        continue;
+      FontFile file;
+      file.Path = reinterpret_cast<const char*>(path);
+      Fc().PatternGetInteger(face, FC_INDEX, 0, &file.Index);
+      struct stat st {};
+      file.Fd = OpenRegular(AT_FDCWD, file.Path.c_str(), 0, st);
+      if (file.Fd >= 0) return file;
+    }
+  }
+  return std::nullopt;
 }
 
 FontFile MatchFont(const std::string& family, bool bold) {

@@ -39,6 +39,12 @@ struct FontFile {
 // Raises EPrinter when nothing matches.
 FontFile MatchFont(const std::string& family, bool bold);
 
+// The face, opened, that fontconfig's monospace family offers for a character, in a roman style,
+// regular or bold (else the regular one): the first monospaced one with a glyph for it, else the
+// first of any spacing; none when no installed face with TrueType outlines has one. Not kept in
+// the cache: only a report with characters beyond the report face's pays for it.
+std::optional<FontFile> MatchFallback(char32_t c, bool bold);
+
 // The cache file's contents, as they stand, before anything they name is looked at.
 struct FontMatchCache {
   struct Match {

@@ -15,7 +15,7 @@ namespace {
 // Glyph ids back to the characters of the code page, so text copied or extracted from the file
 // reads as the report did. A glyph two bytes share reads as the first; control characters and
 // the missing glyph read as nothing.
-std::string ToUnicodeCMap(const std::vector<std::pair<uint16_t, char16_t>>& pairs) {
+std::string ToUnicodeCMap(const std::vector<std::pair<uint16_t, char32_t>>& pairs) {
   PdfText cmap;
   cmap << "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
           "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
@@ -28,7 +28,15 @@ std::string ToUnicodeCMap(const std::vector<std::pair<uint16_t, char16_t>>& pair
     for (size_t k = i; k < i + n; ++k) {
       cmap << '<';
       cmap.AppendHex16(pairs[k].first) << "><";
-      cmap.AppendHex16(pairs[k].second) << ">\n";
+      // UTF-16, as a character beyond the first plane takes two units.
+      const char32_t c = pairs[k].second;
+      if (c > 0xFFFF) {
+        cmap.AppendHex16(uint16_t(0xD800 + ((c - 0x10000) >> 10)));
+        cmap.AppendHex16(uint16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      } else {
+        cmap.AppendHex16(uint16_t(c));
+      }
+      cmap << ">\n";
     }
     cmap << "endbfchar\n";
   }
@@ -60,7 +68,7 @@ void PdfFont::Write(PdfWriter& out, int id, PdfDeflater& deflater) const {
   const auto& glyphOf = Face->Glyphs();
   std::vector<uint16_t> glyphs{0};  // the missing glyph, which every program keeps
   std::vector<std::pair<uint16_t, double>> widths;
-  std::vector<std::pair<uint16_t, char16_t>> characters;
+  std::vector<std::pair<uint16_t, char32_t>> characters;
   std::vector<bool> measured(65536), read(65536);
   for (int b = 0; b < 256; ++b) {
     if (!Used[b]) continue;
@@ -75,6 +83,23 @@ void PdfFont::Write(PdfWriter& out, int id, PdfDeflater& deflater) const {
       read[g] = true;
       characters.emplace_back(g, u);
     }
+  }
+  std::vector<char32_t> carried;
+  // In glyph order, so the same drawing gives the same file.
+  std::vector<std::pair<uint16_t, std::pair<char32_t, double>>> extra(Extra.begin(), Extra.end());
+  std::sort(extra.begin(), extra.end());
+  for (const auto& [g, shown] : extra) {
+    const auto& [c, width] = shown;
+    if (!measured[g]) {
+      measured[g] = true;
+      glyphs.push_back(g);
+      widths.emplace_back(g, width);
+    }
+    if (g != 0 && !read[g]) {
+      read[g] = true;
+      characters.emplace_back(g, c);
+    }
+    carried.push_back(c);
   }
   std::sort(glyphs.begin(), glyphs.end());
   glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
@@ -105,7 +130,7 @@ void PdfFont::Write(PdfWriter& out, int id, PdfDeflater& deflater) const {
   out.BeginObject(descriptor) << "<</Type/FontDescriptor/FontName/" << name
                               << Face->DescriptorEntries() << "/FontFile2 " << file << " 0 R>>";
   out.EndObject();
-  const std::string program = Face->Subset(glyphs);
+  const std::string program = Face->Subset(glyphs, carried);
   PdfText fileDict;
   fileDict << "/Length1 " << int64_t(program.size());
   out.DeflatedStreamObject(file, fileDict.Bytes, deflater.Deflate(program));

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "pdf/FontMatch.h"
@@ -58,6 +59,7 @@ struct TrueTypeFont::Face {
     if (!Bytes.empty()) munmap(const_cast<char*>(Bytes.data()), Bytes.size());
   }
   std::string Family;
+  std::string Path;
   // The file mapped, as FreeType itself would open it: only the parts read take memory.
   std::string_view Bytes;
   FT_Face Ft = nullptr;
@@ -92,6 +94,10 @@ TrueTypeFont::TrueTypeFont(std::unique_ptr<Face> face) : Source(std::move(face))
     PsName = PdfNameChars(std::string(ft->family_name) +
                           ((ft->style_flags & FT_STYLE_FLAG_BOLD) ? "-Bold" : ""));
   if (PsName.empty()) PsName = "Font";
+  Path = Source->Path;
+  if (ft->family_name) Shown = ft->family_name;
+  if (ft->style_name && std::string_view(ft->style_name) != "Regular")
+    Shown += (Shown.empty() ? "" : " ") + std::string(ft->style_name);
 
   // Descriptor values in the thousandths of an em that PDF glyph space uses.
   const auto units = [&](int v) { return int64_t(std::lround(v * scale)); };
@@ -118,16 +124,21 @@ TrueTypeFont::~TrueTypeFont() = default;
 
 std::shared_ptr<const TrueTypeFont> TrueTypeFont::Find(const std::string& family, bool bold) {
   static std::map<std::pair<std::string, bool>, std::shared_ptr<const TrueTypeFont>> found;
-  static std::map<std::pair<std::string, int>, std::shared_ptr<const TrueTypeFont>> byFile;
   auto& font = found[{family, bold}];
   if (font) return font;
+  font = Open(MatchFont(family, bold), family);
+  return font;
+}
 
-  const FontFile file = MatchFont(family, bold);
+std::shared_ptr<const TrueTypeFont> TrueTypeFont::Open(const FontFile& file,
+                                                       const std::string& family) {
+  static std::map<std::pair<std::string, int>, std::shared_ptr<const TrueTypeFont>> byFile;
   // Two names may come to one face ("Courier New" and "Liberation Mono").
   auto& same = byFile[{file.Path, file.Index}];
   if (!same) {
     auto face = std::make_unique<Face>();
     face->Family = family;
+    face->Path = file.Path;
     // The very file matched, already open: its name is never opened again.
     struct stat st {};
     void* bytes = MAP_FAILED;
@@ -143,8 +154,41 @@ std::shared_ptr<const TrueTypeFont> TrueTypeFont::Find(const std::string& family
       throw EPrinter(NoOutlines(family));
     same.reset(new TrueTypeFont(std::move(face)));
   }
-  font = same;
-  return font;
+  return same;
+}
+
+std::shared_ptr<const TrueTypeFont> TrueTypeFont::Fallback(char32_t c, bool bold) {
+  static std::map<std::pair<char32_t, bool>, std::shared_ptr<const TrueTypeFont>> found;
+  const auto [at, fresh] = found.try_emplace({c, bold});
+  if (!fresh) return at->second;
+  std::optional<FontFile> file = MatchFallback(c, bold);
+  if (!file && bold) file = MatchFallback(c, false);
+  if (!file) return nullptr;
+  try {
+    at->second = Open(*file, "fallback");
+  } catch (const EPrinter&) {
+    // A face that cannot be read draws nothing: the character prints as one no face has.
+  }
+  if (at->second && at->second->GlyphFor(c) == 0) at->second = nullptr;
+  return at->second;
+}
+
+double TrueTypeFont::GlyphMiddle(uint16_t glyph) const {
+  FT_Face ft = Source->Ft;
+  if (FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE) != 0) return 0;
+  const FT_Glyph_Metrics& m = ft->glyph->metrics;
+  return (double(m.horiBearingX) + double(m.width) / 2) * 1000.0 /
+         std::max<FT_UShort>(1, ft->units_per_EM);
+}
+
+uint16_t TrueTypeFont::GlyphFor(char32_t c) const {
+  return uint16_t(FT_Get_Char_Index(Source->Ft, FT_ULong(c)));
+}
+
+double TrueTypeFont::GlyphWidth(uint16_t glyph) const {
+  FT_Fixed advance = 0;
+  FT_Get_Advance(Source->Ft, glyph, FT_LOAD_NO_SCALE, &advance);
+  return double(advance) * 1000.0 / std::max<FT_UShort>(1, Source->Ft->units_per_EM);
 }
 
 TrueTypeFont::Scaled TrueTypeFont::At(int em) const {
@@ -184,7 +228,8 @@ TrueTypeFont::Scaled TrueTypeFont::At(int em) const {
   return scaled;
 }
 
-std::string TrueTypeFont::Subset(const std::vector<uint16_t>& glyphs) const {
+std::string TrueTypeFont::Subset(const std::vector<uint16_t>& glyphs,
+                                 const std::vector<char32_t>& characters) const {
   if (!Source->Subsetter) {
     hb_blob_t* blob = hb_blob_create(Source->Bytes.data(), unsigned(Source->Bytes.size()),
                                      HB_MEMORY_MODE_READONLY, nullptr, nullptr);
@@ -200,6 +245,7 @@ std::string TrueTypeFont::Subset(const std::vector<uint16_t>& glyphs) const {
   for (int b = 0; b < 256; ++b)
     if (std::binary_search(glyphs.begin(), glyphs.end(), Glyph[b]))
       hb_set_add(unicodes, Cp1252ToUnicode(uint8_t(b)));
+  for (const char32_t c : characters) hb_set_add(unicodes, c);
   // Text is placed glyph by glyph from the page: the layout tables are never read.
   hb_set_t* drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
   for (const char* tag : {"GSUB", "GPOS", "GDEF", "kern", "hdmx", "VDMX", "LTSH", "DSIG"})

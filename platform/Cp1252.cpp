@@ -3,6 +3,9 @@
 #include "platform/Cp1252.h"
 
 #include <array>
+#include <cstring>
+
+#include "platform/ReportCharacters.h"
 
 namespace {
 
@@ -20,9 +23,33 @@ char16_t Cp1252ToUnicode(uint8_t byte) {
   return byte;
 }
 
+int UnicodeToCp1252(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
+  // The row's characters lie in two stretches; most text beyond the code page lies outside both.
+  if (c > 0x2122 || (c > 0x02DC && c < 0x2013)) return -1;
+  for (size_t i = 0; i < HighControlRow.size(); ++i)
+    if (HighControlRow[i] == c) return int(0x80 + i);
+  return -1;
+}
+
 QString Cp1252ToQString(std::string_view bytes) {
-  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (char c : bytes) *out++ = QChar(Cp1252ToUnicode(static_cast<uint8_t>(c)));
+  if (!std::memchr(bytes.data(), CharacterMark, bytes.size())) {
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char c : bytes) *out++ = QChar(Cp1252ToUnicode(static_cast<uint8_t>(c)));
+    return text;
+  }
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  for (size_t at = 0; at < bytes.size();) {
+    const ReportCharacter c = CharacterAt(bytes, at);
+    if (c.Code > 0xFFFF) {
+      text += QChar(QChar::highSurrogate(c.Code));
+      text += QChar(QChar::lowSurrogate(c.Code));
+    } else {
+      text += QChar(char16_t(c.Code));
+    }
+    at += c.Length;
+  }
   return text;
 }

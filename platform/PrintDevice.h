@@ -66,6 +66,20 @@ struct FontMetrics {
   int32_t AveCharWidth = 0;
 };
 
+// A character beyond the code page takes the cells of the blank's advance (ReportCharacters.h).
+int64_t CarriedTextExtent(const FontMetrics& metrics, std::string_view text);
+
+// The extent of a run as measuring reports it: the sum of its characters' advances.
+inline int64_t TextExtent(const FontMetrics& metrics, std::string_view text) {
+  int64_t width = 0;
+  bool carried = false;
+  for (const char c : text) {
+    width += metrics.Advance[static_cast<unsigned char>(c)];
+    carried |= c == '\x1A';
+  }
+  return carried ? CarriedTextExtent(metrics, text) : width;
+}
+
 // What draws the pages: the recorder, a PDF file, or a print queue. TPrinter owns one and keeps
 // the document state; a device only has to do its own work.
 class PrintDevice {
@@ -84,6 +98,8 @@ class PrintDevice {
   // Drops a document that failed half-way; must not throw.
   virtual void AbortDoc() noexcept = 0;
   virtual FontMetrics Metrics(const FontSpec& font) = 0;
+  // Whether some face draws the character beyond the code page; one that none does prints as "?".
+  virtual bool HasGlyph(char32_t /*c*/) { return true; }
   // Top-left of the first character cell at (x, y); glyphs placed by metrics' advances.
   virtual void TextOut(const FontSpec& font, const FontMetrics& metrics, int32_t x, int32_t y,
                        std::string_view bytes) = 0;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/Errors.h"
+#include "platform/ReportCharacters.h"
 
 namespace {
 
@@ -59,7 +60,12 @@ const FontMetrics& TCanvas::LookUpMetrics() {
   if (it == MetricsCache.end()) {
     const FontSpec measured{Font.Name, Font.Size, bold ? TFontStyles{fsBold} : TFontStyles{}};
     Owner.CheckCancel();
-    it = MetricsCache.emplace(key, Owner.Device()->Metrics(measured)).first;
+    FontMetrics metrics = Owner.Device()->Metrics(measured);
+    // The mark of a carried character measures wider than any page, so that a measuring loop
+    // over bytes stops at it and leaves the character to ReportCharacters' rules; text of the
+    // code page alone is measured as fast as ever.
+    metrics.Advance[uint8_t(CharacterMark)] = CarriedMarkAdvance;
+    it = MetricsCache.emplace(key, metrics).first;
   }
   CurrentFont = Font.AsFontSpec();
   CurrentFontMetrics = &it->second;
@@ -179,8 +185,7 @@ TPrinter* AttachPrinter(TPrinter* printer) {
 bool GetTextExtentPointA(HDC dc, const char* text, int count, SIZE* size) {
   if (!dc || !size || count < 0 || (count > 0 && !text)) return false;
   const FontMetrics& metrics = dc->CurrentMetrics();
-  int64_t width = 0;
-  for (int i = 0; i < count; ++i) width += metrics.Advance[static_cast<unsigned char>(text[i])];
+  const int64_t width = count > 0 ? TextExtent(metrics, std::string_view(text, count)) : 0;
   size->cx = static_cast<int32_t>(width);
   size->cy = metrics.Height;
   return true;

@@ -72,6 +72,9 @@ struct MailModule {
   MailSummary (*SummaryOfHeader)(std::string_view header);
   // The messages of a mailbox's text, in order.
   std::vector<MailboxMessage> (*MailboxMessages)(std::string_view mailbox);
+  // A header field's value as it stands in the header, its folded lines joined and its encoded
+  // words decoded, in UTF-8.
+  std::string (*HeaderText)(std::string_view value);
 };
 
 inline constexpr uint32_t MailModuleVersion = 3;

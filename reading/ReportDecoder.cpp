@@ -3,7 +3,6 @@
 #include "reading/ReportDecoder.h"
 
 #include <iconv.h>
-#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +13,11 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 
 #include "platform/Errors.h"
+#include "platform/ReportCharacters.h"
 #include "reading/ArchiveMembers.h"
 #include "reading/MailModule.h"
 #include "reading/MarkerLine.h"
@@ -231,28 +232,6 @@ bool StartsWithUtf16Mark(TTextFile& file) {
   return start == Utf16LeMark || start == Utf16BeMark;
 }
 
-// Transliteration follows the thread's character classes: one fixed locale makes the output the
-// same for every user.
-class FixedLocale {
- public:
-  FixedLocale() {
-    static const locale_t fixed = Make();
-    if (fixed) Previous = ::uselocale(fixed);
-  }
-  ~FixedLocale() {
-    if (Previous) ::uselocale(Previous);
-  }
-  FixedLocale(const FixedLocale&) = delete;
-  FixedLocale& operator=(const FixedLocale&) = delete;
-
- private:
-  static locale_t Make() {
-    locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-    return locale ? locale : ::newlocale(LC_CTYPE_MASK, "C", nullptr);
-  }
-  locale_t Previous = nullptr;
-};
-
 class Converter {
  public:
   Converter(const char* to, const char* from) : Cd(::iconv_open(to, from)) {}
@@ -345,46 +324,87 @@ class Converter {
 
 using StandIn = std::pair<size_t, char>;
 
-// A character that code page 1252 lacks, even by transliteration, is "?"; so is a byte that fits no
-// character, or, for a text with a few strays, that byte as code page 1252 reads it.
-std::string Utf8ToCp1252(std::string_view text, bool strays = false) {
-  if (text.starts_with(Utf8Mark)) text.remove_prefix(Utf8Mark.size());
-  const FixedLocale locale;
-  Converter converter("WINDOWS-1252//TRANSLIT", "UTF-8");
-  if (!converter.Ok()) RaiseIoError(errno);
-  return converter.Convert(text, [strays](std::string_view at) {
-    const gunichar c = g_utf8_get_char_validated(at.data(), static_cast<gssize>(at.size()));
-    if (c == NoCharacter || c == CutCharacter) return StandIn{1, strays ? at.front() : '?'};
-    return StandIn{static_cast<size_t>(g_utf8_skip[static_cast<unsigned char>(at.front())]), '?'};
-  });
+// Byte 26 ends a report file; it ends the text made of one here, so that what is read is what
+// the file would have given.
+std::string_view UpToEndMark(std::string_view text) { return text.substr(0, text.find('\x1A')); }
+
+// UTF-8 as report text: a character code page 1252 has as its byte, any other carried as itself
+// (platform/ReportCharacters.h); a byte that fits no character is "?", or, for a text with a few
+// strays, that byte as code page 1252 reads it.
+// Of UTF-8 text without its byte-order mark or end mark, appends the report text to `out`. With
+// `more` to come, a character the text cuts is left for it: the bytes used.
+size_t AppendReportText(std::string_view text, bool strays, bool more, std::string& out) {
+  size_t used = 0;
+  while (used < text.size()) {
+    const size_t ascii = FirstHighByte(text.substr(used));
+    out.append(text.substr(used, ascii));
+    used += ascii;
+    if (used == text.size()) break;
+    const std::string_view rest = text.substr(used);
+    const gunichar c = g_utf8_get_char_validated(rest.data(), static_cast<gssize>(rest.size()));
+    if (c == CutCharacter && more) break;
+    if (c == NoCharacter || c == CutCharacter) {
+      out += strays ? rest.front() : '?';
+      ++used;
+      continue;
+    }
+    AppendCharacter(out, c);
+    used += static_cast<size_t>(g_utf8_skip[static_cast<unsigned char>(rest.front())]);
+  }
+  return used;
 }
 
-// Utf8ToCp1252 for a whole file, into an unnamed one beyond TTextFile::HeldBytes.
-std::unique_ptr<TTextFile> Utf8FileToCp1252(TTextFile& file, bool strays = false) {
+std::string Utf8ToReportText(std::string_view text, bool strays = false) {
+  if (text.starts_with(Utf8Mark)) text.remove_prefix(Utf8Mark.size());
+  text = UpToEndMark(text);
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  AppendReportText(text, strays, false, out);
+  return out;
+}
+
+// Utf8ToReportText for a whole file, a block at a time, into an unnamed one beyond
+// TTextFile::HeldBytes.
+std::unique_ptr<TTextFile> Utf8FileToReportText(TTextFile& file, bool strays = false) {
   std::string start;
   std::string_view block;
   file.Reset();
   while (start.size() < Utf8Mark.size() && file.ReadBlock(block))
     start.append(block.substr(0, Utf8Mark.size() - start.size()));
-  const FixedLocale locale;
-  Converter converter("WINDOWS-1252//TRANSLIT", "UTF-8");
-  if (!converter.Ok()) RaiseIoError(errno);
-  std::unique_ptr<TTextFile> out = TTextFile::Made();
+  size_t from = start == Utf8Mark ? Utf8Mark.size() : 0;
+  std::unique_ptr<TTextFile> out = TTextFile::Made(true);
   out->SetLabel(file.Label());
-  converter.ConvertFile(
-      file, start == Utf8Mark ? Utf8Mark.size() : 0, *out, [strays](std::string_view at) {
-        const gunichar c = g_utf8_get_char_validated(at.data(), static_cast<gssize>(at.size()));
-        if (c == NoCharacter || c == CutCharacter) return StandIn{1, strays ? at.front() : '?'};
-        return StandIn{static_cast<size_t>(g_utf8_skip[static_cast<unsigned char>(at.front())]),
-                       '?'};
-      });
+  std::string pending;  // the start of a character the last block cut
+  std::string converted;
+  file.Reset();
+  for (bool more = true; more;) {
+    more = file.ReadBlock(block);
+    if (!more) block = {};
+    const size_t dropped = std::min(from, block.size());
+    from -= dropped;
+    block.remove_prefix(dropped);
+    if (const size_t end = block.find('\x1A'); end != std::string_view::npos) {
+      block = block.substr(0, end);
+      more = false;
+    }
+    converted.clear();
+    std::string_view text = block;
+    if (!pending.empty()) {
+      pending.append(block);
+      text = pending;
+    }
+    const size_t used = AppendReportText(text, strays, more, converted);
+    out->AddText(converted);
+    pending.assign(text.substr(used));
+  }
+  out->Reset();
   return out;
 }
 
-std::string PlainToCp1252(std::string_view text) {
+std::string PlainToReportText(std::string_view text) {
   const Utf8Verdict verdict = Utf8TextVerdict(text);
-  if (verdict.Utf8) return Utf8ToCp1252(text, verdict.Strays);
-  return std::string(text);
+  if (verdict.Utf8) return Utf8ToReportText(text, verdict.Strays);
+  return std::string(UpToEndMark(text));
 }
 
 // UTF-16 with its byte-order mark as UTF-8, with "?" for what is no character (an unpaired
@@ -409,7 +429,6 @@ bool NamedIn(const char* charset, std::initializer_list<const char*> names) {
 }
 
 bool HoldsMarkerLine(std::string_view text) {
-  text = text.substr(0, text.find('\x1A'));
   std::string line;
   while (!text.empty()) {
     const size_t lineFeed = text.find('\n');
@@ -513,7 +532,7 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
   const bool parsed = mail.ReadMessage(
       fd, held ? std::string_view(*held) : std::string_view(), fields, body,
       [&](std::string_view part, const char* charset) {
-        std::string text = TextToCp1252(part, charset);
+        std::string text = TextToReportText(part, charset);
         if (HoldsMarkerLine(text)) {
           chosen = std::move(text);
           return false;
@@ -546,29 +565,74 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
   if (chosen) decoded.Archives.clear();
   if (!chosen) chosen = std::move(first);
   if (!chosen) return decoded;
-  chosen->insert(0, header.Text);
-  decoded.File = TTextFile::FromBytes(*chosen);
+  if (const size_t end = header.Text.find('\x1A'); end != std::string::npos)
+    chosen = header.Text.substr(0, end);
+  else
+    chosen->insert(0, header.Text);
+  decoded.File = TTextFile::FromBytes(*chosen, true);
+  decoded.Message = true;
   return decoded;
 }
 
 }  // namespace
 
-std::string TextToCp1252(std::string_view text, const char* charset) {
-  if (!charset) return PlainToCp1252(text);
+std::string TextToReportText(std::string_view text, const char* charset) {
+  if (!charset) return PlainToReportText(text);
   std::string canonical;
   std::string iconvName;
   const bool known = Mail().CharsetNames(charset, canonical, iconvName);
   const char* name = canonical.c_str();
   if (!known || NamedIn(name, {"us-ascii", "ascii", "ansi_x3.4-1968", "iso646-us", "us"}))
-    return PlainToCp1252(text);
+    return PlainToReportText(text);
   // Mail programs read latin-1 as code page 1252 too, whose superset it is but for C1 controls.
   if (NamedIn(name, {"windows-cp1252", "windows-1252", "cp1252", "x-cp1252", "iso-8859-1",
                      "iso8859-1", "iso_8859-1", "latin1", "l1", "cp819", "ibm819"}))
-    return std::string(text);
-  if (NamedIn(name, {"utf-8", "utf8"})) return Utf8ToCp1252(text);
+    return std::string(UpToEndMark(text));
+  if (NamedIn(name, {"utf-8", "utf8"})) return Utf8ToReportText(text);
   Converter toUtf8("UTF-8", iconvName.c_str());
-  if (!toUtf8.Ok()) return PlainToCp1252(text);
-  return Utf8ToCp1252(toUtf8.Convert(text, [](std::string_view) { return StandIn{1, '?'}; }));
+  if (!toUtf8.Ok()) return PlainToReportText(text);
+  return Utf8ToReportText(toUtf8.Convert(text, [](std::string_view) { return StandIn{1, '?'}; }));
+}
+
+std::vector<std::string> MessageHeaderLines(std::string_view header) {
+  static constexpr std::string_view Names[] = {"From", "To", "Date", "Subject"};
+  std::optional<std::string> values[std::size(Names)];
+  std::string* value = nullptr;  // of the field whose folded lines follow
+  while (!header.empty()) {
+    const size_t lineFeed = header.find('\n');
+    std::string_view line = header.substr(0, lineFeed);
+    header.remove_prefix(lineFeed == std::string_view::npos ? header.size() : lineFeed + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty()) break;
+    if (line.front() == ' ' || line.front() == '\t') {
+      if (value) value->append("\n").append(line);
+      continue;
+    }
+    value = nullptr;
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    for (size_t i = 0; i < std::size(Names); ++i) {
+      if (colon != Names[i].size() ||
+          g_ascii_strncasecmp(line.data(), Names[i].data(), colon) != 0 || values[i])
+        continue;
+      value = &values[i].emplace(line.substr(colon + 1));
+    }
+  }
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < std::size(Names); ++i) {
+    if (!values[i]) continue;
+    // A value is one printed line: what it holds of line ends and other controls reads as blanks.
+    std::string value = Mail().HeaderText(*values[i]);
+    std::replace(value.begin(), value.end(), '\x1A', ' ');
+    std::string text = Utf8ToReportText(value);
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 0x20 && c != CharacterMark) c = ' ';
+    const size_t first = text.find_first_not_of(' ');
+    const size_t last = text.find_last_not_of(' ');
+    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    lines.push_back(std::string(Names[i]).append(": ").append(text));
+  }
+  return lines;
 }
 
 std::optional<bool> PlainTextHoldsMarkerLine(std::string_view text) {
@@ -601,7 +665,7 @@ DecodedReport DecodeLabelled(std::unique_ptr<TTextFile> file, ReportEncoding enc
     case ReportEncoding::Cp1252:
       return Decoded(std::move(file));
     case ReportEncoding::Utf8:
-      return Decoded(Utf8FileToCp1252(*file));
+      return Decoded(Utf8FileToReportText(*file));
     case ReportEncoding::Auto:
       break;
   }
@@ -610,7 +674,7 @@ DecodedReport DecodeLabelled(std::unique_ptr<TTextFile> file, ReportEncoding enc
   if (survey.Message) {
     if (std::optional<DecodedReport> message = DecodeMessage(*file)) return std::move(*message);
   }
-  if (survey.Text.Utf8) return Decoded(Utf8FileToCp1252(*file, survey.Text.Strays));
+  if (survey.Text.Utf8) return Decoded(Utf8FileToReportText(*file, survey.Text.Strays));
   file->Reset();
   return Decoded(std::move(file));
 }

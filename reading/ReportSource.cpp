@@ -598,7 +598,10 @@ DecodedReport ReportSource::Decode(int number) {
     text->SetLabel(Label);
     return DecodeReport(std::move(text), Encoding);
   }
-  return DecodeReport(MessageText(place), Encoding);
+  DecodedReport report = DecodeReport(MessageText(place), Encoding);
+  // A message of a mailbox has its header, MIME or not.
+  report.Message = report.File != nullptr;
+  return report;
 }
 
 bool ReportSource::AddEnclosed(const DecodedReport& decoded, std::vector<Place>& places,

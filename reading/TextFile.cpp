@@ -143,17 +143,18 @@ std::unique_ptr<TTextFile> TTextFile::OpenStandardInput() {
   return file;
 }
 
-std::unique_ptr<TTextFile> TTextFile::FromBytes(std::string_view bytes) {
-  std::unique_ptr<TTextFile> file = Made();
+std::unique_ptr<TTextFile> TTextFile::FromBytes(std::string_view bytes, bool carriesCharacters) {
+  std::unique_ptr<TTextFile> file = Made(carriesCharacters);
   file->AddText(bytes);
   file->Reset();
   return file;
 }
 
-std::unique_ptr<TTextFile> TTextFile::Made() {
+std::unique_ptr<TTextFile> TTextFile::Made(bool carriesCharacters) {
   // A mailbox's messages are each made into text at least once: a file of their own would cost
   // more system calls than reading them does.
   std::unique_ptr<TTextFile> file(new TTextFile);
+  file->Carrying = carriesCharacters;
   file->Held = true;
   file->Reset();
   return file;
@@ -183,6 +184,7 @@ void TTextFile::AddText(std::string_view bytes) {
 std::unique_ptr<TTextFile> TTextFile::Reader() const {
   std::unique_ptr<TTextFile> reader(new TTextFile);
   reader->Shown = Shown;
+  reader->Carrying = Carrying;
   if (Held) {
     reader->Held = true;
     reader->Memory = Memory;
@@ -297,7 +299,7 @@ bool TTextFile::ReadBlock(std::string_view& block) {
 bool TTextFile::Eof() {
   if (!IsOpen()) RaiseIoError(EBADF);
   if (!Fill()) return true;
-  if (Data[Pos] == EndOfFileMark) AtEnd = true;
+  if (Data[Pos] == EndOfFileMark && !Carrying) AtEnd = true;
   return AtEnd;
 }
 
@@ -309,7 +311,8 @@ void TTextFile::ReadLn(std::string& line) {
     const size_t available = Len - Pos;
     const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', available));
     size_t take = lineFeed ? static_cast<size_t>(lineFeed - start) : available;
-    const auto* mark = static_cast<const char*>(std::memchr(start, EndOfFileMark, take));
+    const auto* mark =
+        Carrying ? nullptr : static_cast<const char*>(std::memchr(start, EndOfFileMark, take));
     if (mark) take = static_cast<size_t>(mark - start);
 
     // Carriage returns never reach the line: the one before LF is part of the line end, any

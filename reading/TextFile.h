@@ -21,12 +21,15 @@ class TTextFile {
   // Standard input, copied first to an unnamed temporary file so that Reset can rewind it.
   static std::unique_ptr<TTextFile> OpenStandardInput();
   // Text made in memory, such as a decoded report, read by the same rules as a file. It is kept
-  // in memory up to HeldBytes, beyond that in an unnamed temporary file.
-  static std::unique_ptr<TTextFile> FromBytes(std::string_view bytes);
+  // in memory up to HeldBytes, beyond that in an unnamed temporary file. Decoded text that carries
+  // characters beyond the code page holds byte 26 only as their mark (platform/ReportCharacters.h):
+  // it has been cut at the file's end mark already, and reads on past the marks.
+  static std::unique_ptr<TTextFile> FromBytes(std::string_view bytes,
+                                              bool carriesCharacters = false);
   static constexpr size_t HeldBytes = 8 * 1024 * 1024;
   // The same made piece by piece, so that a large text is never held whole: AddText, then Reset
   // before reading. It moves into an unnamed temporary file once it passes HeldBytes.
-  static std::unique_ptr<TTextFile> Made();
+  static std::unique_ptr<TTextFile> Made(bool carriesCharacters = false);
   void AddText(std::string_view bytes);
   // Another reader of the same text, with a reading position of its own where the text is held,
   // and for a file the same open file: the two must not be read at once.
@@ -84,5 +87,6 @@ class TTextFile {
   const char* Data = nullptr;  // of the bytes Pos and Len count in: Buffer, or Memory
   size_t Pos = 0;
   size_t Len = 0;
-  bool AtEnd = false;  // end of the data or byte 26 reached
+  bool AtEnd = false;     // end of the data or byte 26 reached
+  bool Carrying = false;  // byte 26 marks a character rather than the end
 };

@@ -3,6 +3,7 @@
 #include "report/Interpreter.h"
 
 #include "engine/CustomPrinters.h"
+#include "platform/ReportCharacters.h"
 #include "reading/MarkerLine.h"
 #include "reading/TextFile.h"
 #include "report/ReportNumber.h"
@@ -17,9 +18,12 @@ bool TCommandInterpreter::FindDelimiters(TTextFile& file) {
     ++lineNumber;
     const size_t at = MarkerPosition(line);
     if (at == std::string::npos) continue;
-    OpenDelimiter.assign(1, line[at - 1]);
+    // A delimiter is a character, carried ones whole, so it matches only a whole character.
+    const size_t open = CharacterStart(line, at - 1);
+    OpenDelimiter.assign(line, open, at - open);
     const size_t after = at + Marker.size();
-    CloseDelimiter = after < line.size() ? std::string(1, line[after]) : std::string();
+    CloseDelimiter =
+        after < line.size() ? line.substr(after, CharacterAt(line, after).Length) : std::string();
     found = true;
     if (Observer) Observer->MarkerFound(lineNumber, line, at);
   }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <new>
+#include <utility>
 
 #include "engine/CustomPrinters.h"
 #include "engine/PrintSession.h"
@@ -12,6 +13,7 @@
 #include "platform/Printer.h"
 #include "reading/TextFile.h"
 #include "report/Interpreter.h"
+#include "report/PlainText.h"
 #include "report/ReportContent.h"
 #include "report/ReportObserver.h"
 
@@ -42,6 +44,20 @@ QString NoMarkerMessage(TTextFile& file, const QString& name) {
   }
   return CorruptFileMessage;
 }
+
+// The engine's listener for one run; the session's state goes on without it after the run.
+class LayoutListening {
+ public:
+  LayoutListening(CustomPrinters::EngineState& state, CustomPrinters::EngineObserver* observer)
+      : State(state), Before(std::exchange(state.Observer, observer)) {}
+  ~LayoutListening() { State.Observer = Before; }
+  LayoutListening(const LayoutListening&) = delete;
+  LayoutListening& operator=(const LayoutListening&) = delete;
+
+ private:
+  CustomPrinters::EngineState& State;
+  CustomPrinters::EngineObserver* Before;
+};
 
 // The job begins on the device the request makes; false when the user cancelled.
 bool StartPrinting(PrintSession& session, const RunRequest& request,
@@ -99,25 +115,42 @@ RunResult ProcessReport(PrintSession& session, const RunRequest& request) {
     DecodedReport report = source->Read(choice.Number);
     if (!report.File) return refuse(NoPlainTextMessage);
     const std::unique_ptr<TTextFile> file = std::move(report.File);
+    const QString name = request.NameInMessages ? request.NameInMessages(fileName) : fileName;
     TCommandInterpreter interpreter(request.Observer);
-    if (!interpreter.FindDelimiters(*file)) {
-      const QString message = NoMarkerMessage(
-          *file, request.NameInMessages ? request.NameInMessages(fileName) : fileName);
+    bool plain = request.Layout == ReportLayout::PlainText;
+    if (plain || !interpreter.FindDelimiters(*file)) {
+      const QString message = NoMarkerMessage(*file, name);
+      file->Reset();
+      const bool text = message == CorruptFileMessage;
       // An empty file, or one that is not text, is refused in printing's words alone.
-      if (request.Observer && message == CorruptFileMessage) request.Observer->NoMarkerLine();
-      return refuse(message);
+      if (!text) return refuse(message);
+      if (!plain && request.AskPlainText) {
+        if (!request.AskPlainText(name)) return RunResult{RunEnd::CancelledBeforePrinting, {}};
+        plain = true;
+      }
+      if (!plain) {
+        if (request.Observer) request.Observer->NoMarkerLine();
+        return refuse(request.NoMarkerAdvice.isEmpty()
+                          ? message
+                          : message + QLatin1Char(' ') + request.NoMarkerAdvice);
+      }
     }
     if (request.ReportReady) request.ReportReady(file.get());
 
+    const LayoutListening listening(session.State(), request.LayoutObserver);
     PrintSession::JobGuard job(session);
     if (!StartPrinting(session, request, interpreter))
       return RunResult{RunEnd::CancelledBeforePrinting, QString()};
-    std::string line;
-    while (!file->Eof()) {
-      file->ReadLn(line);
-      interpreter.ProcessLine(line);
+    if (plain) {
+      PrintPlainText(*file, report.Message, session.State());
+    } else {
+      std::string line;
+      while (!file->Eof()) {
+        file->ReadLn(line);
+        interpreter.ProcessLine(line);
+      }
+      interpreter.EndReport();
     }
-    interpreter.EndReport();
     CustomPrinters::EndPrintJob();
     file->Close();
     return RunResult{};

@@ -9,6 +9,9 @@
 #include "reading/ReportDecoder.h"
 #include "reading/ReportSource.h"
 
+namespace CustomPrinters {
+class EngineObserver;
+}
 class PrintDevice;
 class PrintSession;
 class TReportObserver;
@@ -35,6 +38,12 @@ struct MessageChoice {
   QString Refusal;
 };
 
+// How a run lays out its report.
+enum class ReportLayout {
+  Markup,     // by the report's commands, from its marker line on
+  PlainText,  // every line as it stands, marker line or not (PlainText.h)
+};
+
 // Everything one processing run is given: what it reads, and who decides along the way. What is
 // left empty takes printing's own default.
 struct RunRequest {
@@ -52,8 +61,17 @@ struct RunRequest {
   // The device the job prints on: the print dialog's choice, or the renderer's output. nullptr
   // when the user cancelled.
   std::function<std::unique_ptr<PrintDevice>()> MakeDevice;
+  ReportLayout Layout = ReportLayout::Markup;
+  // For the markup layout: asked, with the report's name as messages give it, when a text has no
+  // marker line. True prints it as plain text, false cancels the run before printing; when null
+  // the report is refused as broken.
+  std::function<bool(const QString& name)> AskPlainText;
+  // Added to that refusal: how else the program prints such a report.
+  QString NoMarkerAdvice;
   // Who hears the interpreter's decisions: nobody, as for printing, when null.
   TReportObserver* Observer = nullptr;
+  // Who hears the engine's decisions while it lays the report out: nobody when null.
+  CustomPrinters::EngineObserver* LayoutObserver = nullptr;
   // The report as it will be read, once decoded; it lives until the run ends.
   std::function<void(TTextFile*)> ReportReady;
 };

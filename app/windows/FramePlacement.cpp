@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/FramePlacement.h"
 
+#include "app/PlatformChoice.h"
+
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -88,6 +91,26 @@ bool TitleBarReachable(const QWidget* window, QPoint topLeft) {
     if (x2 - x1 >= gripWidth && y2 - y1 >= gripHeight) return true;
   }
   return false;
+}
+
+void KeepOver(QWidget* window, QWidget* mainWindow) {
+  if (PlatformChoice::WindowsPlaceable() || !mainWindow) return;
+  window->winId();
+  mainWindow->winId();
+  if (QWindow* handle = window->windowHandle())
+    handle->setTransientParent(mainWindow->windowHandle());
+}
+
+QSize FitOnScreen(const QWidget* window, QSize designed) {
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return designed;
+  // Before the window is mapped its frame is not known: a title bar and borders as the style
+  // draws them stand in for it.
+  const QStyle* style = window->style();
+  const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+  const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+  const QSize room = screen->availableGeometry().size() - QSize(2 * border, title + 2 * border);
+  return designed.boundedTo(room);
 }
 
 }  // namespace FramePlacement

@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <functional>
 
 class QWidget;
@@ -27,5 +28,13 @@ bool PlaceFits(const QWidget* window, QPoint topLeft);
 // Whether at least a grip of the title bar of a frame at topLeft lies on one available screen,
 // so the user can reach it to move the window.
 bool TitleBarReachable(const QWidget* window, QPoint topLeft);
+
+// Where the window system places windows itself, a window that belongs with the main window is
+// made transient for it, so that it opens over the main window rather than anywhere.
+void KeepOver(QWidget* window, QWidget* mainWindow);
+
+// The largest size up to designed that a window with its frame fits in on the screen's available
+// area.
+QSize FitOnScreen(const QWidget* window, QSize designed);
 
 }  // namespace FramePlacement

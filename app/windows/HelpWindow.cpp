@@ -17,7 +17,9 @@ THelpWindow::THelpWindow(const QString& caption, TabOrder order, QWidget* mainWi
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       MainWindow(mainWindow) {
   setWindowTitle(caption);
-  setFixedSize(548, 508);
+  // As designed, unless the screen is smaller: then as large as it allows, and the text scrolls.
+  const QSize size = FramePlacement::FitOnScreen(this, QSize(548, 508));
+  setFixedSize(size);
   // A help window never keeps the program running once the main window has closed.
   setAttribute(Qt::WA_QuitOnClose, false);
   setBackgroundRole(QPalette::Button);
@@ -30,13 +32,13 @@ THelpWindow::THelpWindow(const QString& caption, TabOrder order, QWidget* mainWi
   if (order == TabOrder::BoxFirst) Box = new TRichEdit(this);
   Panel1 = new QFrame(this);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Panel1->setGeometry(0, 467, 548, 41);
+  Panel1->setGeometry(0, size.height() - 41, size.width(), 41);
   Button1 = new QPushButton(QStringLiteral("Close..."), Panel1);
-  Button1->setGeometry(8, 8, 529, 25);
+  Button1->setGeometry(8, 8, size.width() - 19, 25);
   // Enter presses the focused button, as in the main window.
   Button1->setAutoDefault(true);
   if (order == TabOrder::ButtonFirst) Box = new TRichEdit(this);
-  Box->setGeometry(0, 0, 548, 467);
+  Box->setGeometry(0, 0, size.width(), size.height() - 41);
   // What a screen reader announces.
   setAccessibleName(caption);
   Box->setAccessibleName(caption + QStringLiteral(" text"));
@@ -51,6 +53,7 @@ THelpWindow::THelpWindow(const QString& caption, TabOrder order, QWidget* mainWi
 void THelpWindow::setVisible(bool visible) {
   if (visible && !isVisible()) {
     // Centred the first time only; later it opens wherever the user left it.
+    FramePlacement::KeepOver(this, MainWindow);
     if (!Placed) {
       Placed = true;
       FramePlacement::CentreFrame(this, [] {

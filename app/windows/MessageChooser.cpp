@@ -19,6 +19,7 @@ TMessageChooser::TMessageChooser(QWidget* parent, const std::vector<MessageSumma
 
   List = new QTreeWidget;
   List->setObjectName("List");
+  List->setAccessibleName(QStringLiteral("Reports in the mailbox"));
   List->setHeaderLabels({tr("Date"), tr("From"), tr("Subject")});
   List->setRootIsDecorated(false);
   List->setUniformRowHeights(true);

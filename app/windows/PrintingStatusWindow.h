@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <functional>
 
@@ -19,6 +21,8 @@ class TPrintingStatusForm : public QWidget {
   ~TPrintingStatusForm() override;
 
   QLabel* Label1;
+  // Below the label: what closing the window or Escape also does.
+  QPushButton* CancelButton;
 
   // Shown and focused; centred over the main window the first time, later where it was left.
   void ShowAndFocus();
@@ -41,13 +45,20 @@ class PrintingProgress : public CustomPrinters::ProgressDisplay {
   explicit PrintingProgress(QWidget* mainWindow) : MainWindow(mainWindow) {}
   // Made after the main window; until it is given, and once it is gone, no page is shown.
   void ShowIn(TPrintingStatusForm* window) { StatusWindow = window; }
+  // The control of the main window that has the focus after a job.
+  void FocusAfterJobOn(QWidget* control) { FocusAfterJob = control; }
   void SetStatusText(const std::string& text) override;
   void ShowStatus() override;
   void HideStatus() override;
   void DisableMainWindow() override;
   void EnableMainWindow() override;
 
+  // However fast a job prints, the status window is on screen at least this long.
+  static constexpr qint64 MinimumShownMs = 300;
+
  private:
   QWidget* MainWindow;
+  QPointer<QWidget> FocusAfterJob;
+  QElapsedTimer Shown;
   QPointer<TPrintingStatusForm> StatusWindow;
 };

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QSpinBox>
 #include <QTimer>
@@ -28,16 +29,21 @@ class RealDialogs : public DialogSeam {
                   Icon icon) override {
     QMessageBox box(icon == Icon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption,
                     text, QMessageBox::Ok, parent);
-    // A short text makes a box too narrow for its title; a strut across its grid widens it.
-    // The title bar's font is the window manager's: reckoned in a bold one with room for the
-    // title bar's buttons.
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(caption) + 120;
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-      grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                    grid->rowCount(), 0, 1, grid->columnCount());
+    WidenForTitle(box);
     box.exec();
+  }
+
+  bool Question(QWidget* parent, const QString& caption, const QString& text, const QString& first,
+                const QString& second) override {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    // Buttons of our own, not standard ones, which Qt would caption in its own language.
+    QPushButton* yes = box.addButton(first, QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(second, QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    WidenForTitle(box);
+    box.exec();
+    return box.clickedButton() == yes;
   }
 
   bool OpenFile(QWidget* parent, OpenFileRequest& request) override {
@@ -81,13 +87,22 @@ class RealDialogs : public DialogSeam {
                       QAbstractPrintDialog::PrintCollateCopies);
     dialog.setMinMax(1, 9999);
     OfferOnlyWhatAFileHonours(dialog);
-    // Qt 6.4's "Pages" field refuses every entry, even "1"; From and To choose the same pages.
-    for (const char* name : {"pagesRadioButton", "pagesLineEdit"})
-      if (auto* field = dialog.findChild<QWidget*>(QLatin1String(name))) field->hide();
     return dialog.exec() == QDialog::Accepted;
   }
 
  private:
+  // A short text makes a box too narrow for its title; a strut across its grid widens it.
+  // The title bar's font is the window manager's: reckoned in a bold one with room for the
+  // title bar's buttons.
+  static void WidenForTitle(QMessageBox& box) {
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 120;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+      grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                    grid->rowCount(), 0, 1, grid->columnCount());
+  }
+
   // A PDF file holds the document once, in page order: copies, collation and reverse order are
   // only for print queues, which get them as job options. Qt offers them for its PDF entry as
   // well, and has no public switch for them, so they are found by the names its dialog gives them

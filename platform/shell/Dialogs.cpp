@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/shell/Dialogs.h"
 
+#include <QPrintEngine>
+
 #include "platform/shell/Application.h"
 
 bool TOpenDialog::Execute(QWidget* parent) {
@@ -12,5 +14,13 @@ bool TOpenDialog::Execute(QWidget* parent) {
 }
 
 bool TPrintDialog::Execute(QWidget* parent) {
+  // A job's choices are that job's: the next one starts at all pages, one copy and no file name,
+  // and keeps only the printer. A range of 1 to 9999 is what lets Qt's "Pages" field take entries
+  // such as "1-3,5"; the dialog still opens at all pages.
+  Printer.setPrintRange(QPrinter::AllPages);
+  Printer.setFromTo(1, 9999);
+  Printer.setCopyCount(1);
+  // Not setOutputFileName: an empty name would also swap the PDF entry for the default queue.
+  Printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
   return Application()->Dialogs().Print(parent, Printer);
 }

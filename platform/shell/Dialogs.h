@@ -26,6 +26,10 @@ class DialogSeam {
   virtual ~DialogSeam() = default;
   virtual void MessageBox(QWidget* parent, const QString& caption, const QString& text,
                           Icon icon) = 0;
+  // A question with two answers, each a button with the caption given as it stands; true for
+  // the first, the default. Escape and the close box give the second.
+  virtual bool Question(QWidget* parent, const QString& caption, const QString& text,
+                        const QString& first, const QString& second) = 0;
   virtual bool OpenFile(QWidget* parent, OpenFileRequest& request) = 0;
   virtual bool Print(QWidget* parent, QPrinter& printer) = 0;
   virtual bool SaveFile(QWidget* parent, SaveFileRequest& request) = 0;
@@ -43,7 +47,8 @@ struct TOpenDialog {
   bool Execute(QWidget* parent);
 };
 
-// The print dialog keeps its printer, so a second run offers the choices of the first.
+// The print dialog keeps the printer chosen last in this run of the program; every other choice
+// starts afresh for each job.
 struct TPrintDialog {
   QPrinter Printer{QPrinter::HighResolution};
   bool Execute(QWidget* parent);

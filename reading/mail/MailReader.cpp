@@ -166,9 +166,20 @@ std::vector<MailboxMessage> MailboxMessages(std::string_view mailbox) {
   return found;
 }
 
+std::string HeaderText(std::string_view value) {
+  InitMime();
+  const std::string raw(value);
+  gchar* unfolded = g_mime_utils_header_unfold(raw.c_str());
+  gchar* decoded = g_mime_utils_header_decode_text(nullptr, unfolded);
+  std::string text = Text(decoded);
+  g_free(decoded);
+  g_free(unfolded);
+  return text;
+}
+
 constexpr MailModule Table{
     MailModuleVersion, sizeof(MailModule), CharsetNames,    BodyRanges,
-    ReadMessage,       SummaryOfHeader,    MailboxMessages,
+    ReadMessage,       SummaryOfHeader,    MailboxMessages, HeaderText,
 };
 
 }  // namespace

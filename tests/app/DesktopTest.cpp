@@ -7,18 +7,26 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPageRanges>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "app/PlatformChoice.h"
+#include "app/windows/Buttons.h"
+#include "app/windows/DetailedHelpFrame.h"
 #include "app/windows/PrintingStatusWindow.h"
 #include "app/windows/SimpleHelpFrame.h"
 #include "platform/Printer.h"
@@ -81,13 +89,34 @@ TEST(ReportPathTest, TypedPathsAreTakenAsMeant) {
   }
 }
 
+// Runs an action as each new page begins, once the device has it.
+class PageHookDevice : public zvtest::FaultyDevice {
+ public:
+  PageHookDevice(std::unique_ptr<PrintDevice> inner, std::function<void()> onPage)
+      : FaultyDevice(std::move(inner)), OnPage(std::move(onPage)) {}
+  void NewPage() override {
+    FaultyDevice::NewPage();
+    OnPage();
+  }
+
+ private:
+  std::function<void()> OnPage;
+};
+
 class DesktopTest : public zvtest::ProgramWindowsTest {
  protected:
   void SetUp() override {
     ProgramWindowsTest::SetUp();
-    SetSleepFunction([this](uint32_t) {
-      if (OnPause) OnPause();
-    });
+    SetSleepFunction([this](uint32_t) { ++Pauses; });
+  }
+  void OpenWindows() {
+    ProgramWindowsTest::OpenWindows();
+    const auto device = Main->DeviceForPrinter;
+    Main->DeviceForPrinter = [this, device](const QPrinter& printer) {
+      return std::make_unique<PageHookDevice>(device(printer), [this] {
+        if (OnNewPage) OnNewPage();
+      });
+    };
   }
   void TearDown() override {
     CloseWindows();
@@ -122,7 +151,8 @@ class DesktopTest : public zvtest::ProgramWindowsTest {
     return event.isAccepted();
   }
 
-  std::function<void()> OnPause;  // at each new page's pause
+  std::function<void()> OnNewPage;
+  int Pauses = 0;
 };
 
 QString PdfText(const QString& pdf, int first = 0, int last = 0) {
@@ -283,16 +313,17 @@ TEST_F(DesktopTest, ClosingThePrintingWindowCancelsTheJob) {
   const Case cases[] = {
       {"close box", [this](TPrintingStatusForm* w) { EXPECT_FALSE(SendClose(w)); }},
       {"escape", [](TPrintingStatusForm* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+      {"cancel button", [](TPrintingStatusForm* w) { w->CancelButton->click(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString pdf = PrintToFile(Dir.filePath(QString("%1.pdf").arg(c.name)));
-    int pauses = 0;
-    OnPause = [&] {
-      if (++pauses == 2) c.close(Status.get());
+    int pages = 0;
+    OnNewPage = [&] {
+      if (++pages == 2) c.close(Status.get());
     };
     Main->BitBtn1->click();
-    EXPECT_EQ(pauses, 2) << "the job went on after the cancel";
+    EXPECT_EQ(pages, 2) << "the job went on after the cancel";
     EXPECT_TRUE(Dialogs->Messages.empty()) << "a cancel is no error";
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_FALSE(Printer()->Printing());
@@ -301,7 +332,7 @@ TEST_F(DesktopTest, ClosingThePrintingWindowCancelsTheJob) {
     EXPECT_EQ(Status->Label1->text(), "Printing Page");
   }
   // The next job is not cancelled by the last one's close.
-  OnPause = nullptr;
+  OnNewPage = nullptr;
   const QString next = PrintToFile(Dir.filePath("next.pdf"));
   Main->BitBtn1->click();
   EXPECT_TRUE(QFile::exists(next));
@@ -313,7 +344,7 @@ TEST_F(DesktopTest, CancelMomentsLeaveNothingOrTheWholeDocument) {
   OpenWindows();
   Main->show();
   // Surface calls: BeginDoc 1, "a" 2, "b" 3 (the first break is passed over), NewPage 4 and its
-  // pause, "c" 5 (the last page's last text), EndDoc 6.
+  // new page's start, "c" 5 (the last page's last text), EndDoc 6.
   const QString report = Dir.filePath("short.txt");
   {
     QFile file(report);
@@ -325,14 +356,14 @@ TEST_F(DesktopTest, CancelMomentsLeaveNothingOrTheWholeDocument) {
   const auto escape = [this] { QTest::keyClick(Status.get(), Qt::Key_Escape); };
   struct Case {
     const char* name;
-    int afterCall;  // 0: at the page pause
+    int afterCall;  // 0: as the new page begins
     std::function<void()> cancel;
     bool whole;
   };
   const Case cases[] = {
       {"after BeginDoc", 1, closeBox, false},
       {"on the first page", 2, escape, false},
-      {"in the page pause", 0, closeBox, false},
+      {"as the second page begins", 0, closeBox, false},
       {"on the last page, just before EndDoc", 5, escape, false},
       {"after EndDoc", 6, closeBox, true},
   };
@@ -345,7 +376,7 @@ TEST_F(DesktopTest, CancelMomentsLeaveNothingOrTheWholeDocument) {
       if (c.afterCall > 0) device->AfterCall(c.afterCall, c.cancel);
       return device;
     };
-    OnPause = c.afterCall == 0 ? c.cancel : std::function<void()>();
+    OnNewPage = c.afterCall == 0 ? c.cancel : std::function<void()>();
     Main->BitBtn1->click();
     EXPECT_TRUE(Dialogs->Messages.empty()) << "a cancel is no error";
     EXPECT_FALSE(Printer()->Printing());
@@ -366,7 +397,7 @@ TEST_F(DesktopTest, MainWindowCloseBoxDoesNothingDuringAJob) {
   Main->SetReportFile(WriteReport(3));
   const QString pdf = PrintToFile(Dir.filePath("whole.pdf"));
   bool closed = true;
-  OnPause = [&] { closed = SendClose(Main.get()); };
+  OnNewPage = [&] { closed = SendClose(Main.get()); };
   Main->BitBtn1->click();
   EXPECT_FALSE(closed);
   EXPECT_TRUE(Main->isVisible());
@@ -385,6 +416,253 @@ TEST_F(DesktopTest, MinimisedCloseSavesThePlaceFromBeforeTheMinimise) {
   ASSERT_TRUE(Main->isMinimized());
   EXPECT_TRUE(SendClose(Main.get()));
   EXPECT_TRUE(Contents()->contains("StartXPos=150\r\nStartYPos=90\r\n")) << Contents()->data();
+}
+
+// The print system takes pages as fast as they come; the window still names each one in turn.
+TEST_F(DesktopTest, ManyPagesPrintWithoutPausesAndEachIsNamed) {
+  OpenWindows();
+  Main->show();
+  Main->SetReportFile(WriteReport(20));
+  const QString pdf = PrintToFile(Dir.filePath("twenty.pdf"));
+  QStringList named;
+  // As a page begins, the window still names the one before it.
+  OnNewPage = [&] { named << Status->Label1->text(); };
+  Main->BitBtn1->click();
+  ASSERT_TRUE(Dialogs->Messages.empty()) << Dialogs->Messages[0].Text.toStdString();
+  EXPECT_EQ(Pauses, 0);
+  QStringList expected;
+  for (int page = 1; page < 20; ++page) expected << QString("Printing Page %1...").arg(page);
+  EXPECT_EQ(named, expected);
+  EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+}
+
+// Notes when a window was shown and hidden.
+class ShownFor : public QObject {
+ public:
+  explicit ShownFor(QWidget* window) { window->installEventFilter(this); }
+  qint64 Milliseconds = -1;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) Clock.start();
+    if (event->type() == QEvent::Hide && Clock.isValid()) Milliseconds = Clock.elapsed();
+    return false;
+  }
+
+ private:
+  QElapsedTimer Clock;
+};
+
+TEST_F(DesktopTest, StatusWindowOfAShortJobStaysUpLongEnoughToBeSeen) {
+  OpenWindows();
+  Main->show();
+  Main->SetReportFile(WriteReport(1));
+  PrintToFile(Dir.filePath("short.pdf"));
+  ShownFor shown(Status.get());
+  bool mainEnabledWhileShown = false;
+  OnNewPage = [&] { mainEnabledWhileShown = Main->isEnabled(); };
+  Main->BitBtn1->click();
+  EXPECT_GE(shown.Milliseconds, PrintingProgress::MinimumShownMs);
+  EXPECT_FALSE(mainEnabledWhileShown);
+  EXPECT_TRUE(Main->isEnabled());
+  QApplication::processEvents();
+  EXPECT_EQ(Main->focusWidget(), Main->InputFilename) << "typing goes on in the path box";
+}
+
+// A range, copies or a file chosen for one job never carry over into the next report's dialog;
+// the printer chosen does.
+TEST_F(DesktopTest, EachJobsPrintDialogStartsAtAllPagesOneCopyAndNoFile) {
+  if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+    GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+  OpenWindows();
+  Main->show();
+  Main->SetReportFile(WriteReport(4));
+  const QString ranged = PrintToFile(Dir.filePath("ranged.pdf"), [](QPrinter& printer) {
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setPageRanges(QPageRanges::fromString("1-2,4,7"));
+    printer.setCopyCount(3);
+  });
+  Main->BitBtn1->click();
+  ASSERT_TRUE(Dialogs->Messages.empty()) << Dialogs->Messages[0].Text.toStdString();
+  EXPECT_EQ(PdfPages(ranged), 3) << "a page past the report's end prints nothing";
+
+  const QString next = Dir.filePath("turn13.txt");
+  ASSERT_TRUE(QFile::copy(WriteReport(2), next));
+  Main->SetReportFile(next);
+  struct Offered {
+    QPrinter::PrintRange range;
+    int from, to, copies;
+    QString file, docName;
+    QPrinter::OutputFormat format;
+  } offered{};
+  Dialogs->PrintAnswer = false;
+  Dialogs->OnPrint = [&](QPrinter& printer) {
+    offered = {printer.printRange(),  printer.fromPage(),       printer.toPage(),
+               printer.copyCount(),   printer.outputFileName(), printer.docName(),
+               printer.outputFormat()};
+  };
+  Main->BitBtn1->click();
+  EXPECT_EQ(offered.range, QPrinter::AllPages);
+  EXPECT_EQ(offered.from, 1);
+  EXPECT_EQ(offered.to, 9999) << "what lets the Pages field take entries";
+  EXPECT_EQ(offered.copies, 1);
+  EXPECT_EQ(offered.file, QString()) << "Qt then names the file after this report";
+  EXPECT_EQ(offered.docName, "turn13");
+  EXPECT_EQ(offered.format, QPrinter::PdfFormat) << "the PDF entry chosen last stays chosen";
+}
+
+TEST(PlatformChoiceTest, DisplayMissingAndThePlatformAskedFor) {
+  const QString none;
+  const QString missing =
+      "zazovuvivi needs a graphical display; zazovuvivi-render prints without one.";
+  struct Case {
+    const char* name;
+    std::map<QString, QString> env;
+    QStringList args;
+    bool waylandPlugin;
+    QString missing, ask;
+  };
+  const Case cases[] = {
+      {"nothing at all", {}, {}, true, missing, none},
+      {"X11", {{"DISPLAY", ":0"}}, {}, true, none, none},
+      {"Wayland with Qt's plugin",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "wayland"}},
+       {},
+       true,
+       none,
+       none},
+      {"Wayland without it, XWayland there",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "wayland"}},
+       {},
+       false,
+       none,
+       "xcb"},
+      {"Wayland without it or XWayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, {}, false, none, none},
+      {"offscreen needs no display", {{"QT_QPA_PLATFORM", "offscreen"}}, {}, true, none, none},
+      {"a platform named is left alone",
+       {{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "w"}, {"DISPLAY", ":0"}},
+       {},
+       false,
+       none,
+       none},
+      {"xcb named without a display", {{"QT_QPA_PLATFORM", "xcb"}}, {}, true, missing, none},
+      {"-platform wins",
+       {{"QT_QPA_PLATFORM", "xcb"}},
+       {"-platform", "offscreen"},
+       true,
+       none,
+       none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlatformChoice::Surroundings around;
+    around.Environment = [&c](const char* name) {
+      const auto found = c.env.find(QString::fromLatin1(name));
+      return found == c.env.end() ? QString() : found->second;
+    };
+    around.Arguments = QStringList{"zazovuvivi"} + c.args;
+    around.WaylandPluginInstalled = [&c] { return c.waylandPlugin; };
+    EXPECT_EQ(PlatformChoice::MissingDisplay(around), c.missing);
+    EXPECT_EQ(PlatformChoice::PlatformToAsk(around), c.ask);
+  }
+}
+
+// Where the window system places windows itself, the place saved under X11 is neither applied
+// nor replaced by one the program could only have made up.
+TEST_F(DesktopTest, WithoutPlaceableWindowsTheSavedPlaceIsNeitherUsedNorOverwritten) {
+  Put("[PRINTING_INFORMATION]\r\nPrevFilename=/a.txt\r\nStartXPos=100\r\nStartYPos=200\r\n");
+  const auto openUnplaceable = [this] {
+    CloseWindows();
+    Main = std::make_unique<TForm1>(nullptr, false);
+    Form2Window = std::make_unique<TForm2>(Main.get());
+    Form3Window = std::make_unique<TForm3>(Main.get());
+  };
+  openUnplaceable();
+  EXPECT_TRUE(Main->PlacementIsCentred());
+  Main->show();
+  QApplication::processEvents();
+  Main->move(300, 310);
+  Main->InputFilename->setText("/b.txt");
+  EXPECT_TRUE(SendClose(Main.get()));
+  EXPECT_EQ(*Contents(),
+            "[PRINTING_INFORMATION]\r\nPrevFilename=/b.txt\r\nStartXPos=100\r\nStartYPos=200\r\n");
+
+  Put("");
+  openUnplaceable();
+  Main->show();
+  EXPECT_TRUE(SendClose(Main.get()));
+  EXPECT_EQ(*Contents(), "[PRINTING_INFORMATION]\r\nPrevFilename=\r\n");
+}
+
+// Keys act at once: what they start has happened when the key press returns.
+TEST_F(DesktopTest, ShortcutsActAtOnce) {
+  OpenWindows();
+  Main->show();
+  QApplication::setActiveWindow(Main.get());
+  QApplication::processEvents();
+  Main->InputFilename->setText(Dir.filePath("absent.txt"));
+
+  QTest::keyClick(Main.get(), Qt::Key_V, Qt::AltModifier);
+  ASSERT_EQ(Dialogs->Messages.size(), 1u) << "Alt+V previews without the click animation's wait";
+  EXPECT_TRUE(Dialogs->Messages[0].Text.contains("absent.txt"));
+
+  QTest::keyClick(Main.get(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(Dialogs->OpenRequests.size(), 1u) << "Ctrl+O browses";
+
+  QTest::keyClick(Main.get(), Qt::Key_F1);
+  EXPECT_TRUE(Form2Window->isVisible()) << "F1 opens the simple instructions";
+  Form2Window->hide();
+
+  QApplication::setActiveWindow(Main.get());
+  QTest::keyClick(Main.get(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(Main->isVisible()) << "Ctrl+Q closes the main window";
+  EXPECT_TRUE(Contents()) << "as its close box does, saving the settings";
+}
+
+TEST(ProcessCaptionTest, GreenReadableOnTheButtonElseTheButtonText) {
+  const QColor text(1, 2, 3);
+  const struct {
+    const char* name;
+    QColor button;
+    bool green;
+  } cases[] = {
+      {"Qt's light grey keeps the designed green", QColor(0xef, 0xef, 0xef), true},
+      {"white", Qt::white, true},
+      {"a dark theme gets a light green", QColor(0x35, 0x35, 0x35), true},
+      {"black", Qt::black, true},
+      {"mid grey: no green is readable", QColor(0x77, 0x77, 0x77), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QColor chosen = ReadableGreen(c.button, text);
+    if (!c.green) {
+      EXPECT_EQ(chosen, text);
+      continue;
+    }
+    EXPECT_GT(chosen.green(), chosen.red());
+    const auto luminance = [](const QColor& colour) {
+      const auto f = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * f(colour.redF()) + 0.7152 * f(colour.greenF()) + 0.0722 * f(colour.blueF());
+    };
+    const double a = luminance(chosen), b = luminance(c.button);
+    EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.45);
+  }
+  EXPECT_EQ(ReadableGreen(QColor(0xef, 0xef, 0xef), text), QColor(0, 128, 0));
+}
+
+TEST_F(DesktopTest, FixedSizeMainWindowOffersNoMaximiseAndComesBackFromOne) {
+  OpenWindows();
+  EXPECT_FALSE(Main->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(Status->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(Form2Window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  Main->show();
+  Main->setWindowState(Qt::WindowMaximized);
+  QApplication::processEvents();
+  EXPECT_FALSE(Main->isMaximized());
+  EXPECT_EQ(Main->size(), QSize(433, 105));
+  EXPECT_TRUE(Main->isVisible());
 }
 
 }  // namespace

@@ -209,8 +209,15 @@ TEST(ErrorBoxTest, GuardShowsTheErrorAndTheProgramGoesOn) {
 TEST_F(MainWindowTest, StatusWindowStartsHiddenAndComesBackWhereItWasLeft) {
   EXPECT_FALSE(Status->isVisible());
   EXPECT_EQ(Status->windowTitle(), "Printing...");
-  EXPECT_EQ(Status->size(), QSize(201, 41));
   EXPECT_EQ(Status->Label1->pos(), QPoint(8, 8));
+  EXPECT_GE(Status->width(), 201);
+  // Cancel sits below the label, and both fit in the window whatever the page number.
+  Status->Label1->setText("Printing Page 99999...");
+  QApplication::processEvents();
+  EXPECT_GE(Status->CancelButton->y(), Status->Label1->geometry().bottom());
+  EXPECT_TRUE(Status->rect().contains(Status->CancelButton->geometry()));
+  EXPECT_GE(Status->Label1->width(), Status->Label1->sizeHint().width());
+  EXPECT_EQ(Status->CancelButton->text(), "Cancel");
   EXPECT_TRUE(Status->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_FALSE(Status->windowFlags() & Qt::WindowCloseButtonHint);
 

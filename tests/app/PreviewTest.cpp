@@ -69,7 +69,7 @@ TEST_F(PreviewTest, ShowsTheReportsPagesAndMovesThroughThem) {
   EXPECT_EQ(preview->windowTitle(), "Preview - three.txt");
   EXPECT_EQ(preview->Document().PageCount(), 3);
   EXPECT_EQ(preview->PageLabel->text(), "Page 1 of 3");
-  EXPECT_FALSE(preview->PageView->pixmap().isNull());
+  EXPECT_FALSE(preview->PageArea->PageImage(preview->CurrentPage()).isNull());
   // Laying out printed nothing and left the main window's jobs as they were.
   EXPECT_EQ(Dialogs->PrintDialogs, 0);
   EXPECT_TRUE(Main->isEnabled());
@@ -108,7 +108,7 @@ TEST_F(PreviewTest, ZoomFitsOrStepsAndIsKeptForTheNextReport) {
   TPreviewForm* preview = OpenPreview(WriteReport(FourPieces));
   ASSERT_NE(preview, nullptr);
   preview->SetZoom(TPreviewForm::Zoom::Percent, 100);
-  const QSize actual = preview->PageView->pixmap().size();
+  const QSize actual = preview->PageArea->PageImage(preview->CurrentPage()).size();
   // A4 at 96 dots per inch: 595 x 842 points.
   EXPECT_NEAR(actual.width(), 793, 1);
   EXPECT_NEAR(actual.height(), 1123, 1);
@@ -121,7 +121,7 @@ TEST_F(PreviewTest, ZoomFitsOrStepsAndIsKeptForTheNextReport) {
   EXPECT_EQ(preview->ZoomPercent(), 75);
 
   preview->SetZoom(TPreviewForm::Zoom::FitPage);
-  const QSize fitted = preview->PageView->pixmap().size();
+  const QSize fitted = preview->PageArea->PageImage(preview->CurrentPage()).size();
   const QSize room = preview->PageArea->maximumViewportSize();
   EXPECT_LE(fitted.width(), room.width());
   EXPECT_LE(fitted.height(), room.height());
@@ -298,10 +298,6 @@ TEST_F(PreviewTest, RefusedReportsGetProcesssMessageAndNoWindow) {
       {"no name", "", "You have not assigned a filename!", DialogSeam::Icon::None},
       {"missing file", Dir.filePath("absent.txt"), Dir.filePath("absent.txt") + ": File not found.",
        DialogSeam::Icon::Error},
-      {"no marker", WriteReport("STARTREP at the start only\r\n", QStringLiteral("nomark.txt")),
-       "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM "
-       "to get a new copy of the item.",
-       DialogSeam::Icon::None},
       {"empty", WriteReport("", QStringLiteral("empty.txt")),
        "The file " + Dir.filePath("empty.txt") + " is empty.", DialogSeam::Icon::None},
       {"not text", WriteReport(QByteArray("Subject: turn") + '\0' + "\r\n", "nul.txt"),

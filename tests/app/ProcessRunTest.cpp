@@ -97,10 +97,6 @@ TEST_F(ProcessRunTest, RefusedRunsShowTheirMessageAndPrintNothing) {
       {"no name", "", "You have not assigned a filename!", DialogSeam::Icon::None},
       {"missing file", Dir.filePath("absent.txt"), Dir.filePath("absent.txt") + ": File not found.",
        DialogSeam::Icon::Error},
-      {"no marker", WriteReport("STARTREP at the start only\r\n"),
-       "I'm sorry but the file you have selected appears to be corrupt.  Please contact your GM "
-       "to get a new copy of the item.",
-       DialogSeam::Icon::None},
       {"e-mail without plain text",
        WriteReport("MIME-Version: 1.0\r\nContent-Type: text/html\r\n\r\n<p><STARTREP>x</p>\r\n",
                    QStringLiteral("report.eml")),

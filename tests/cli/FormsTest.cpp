@@ -129,7 +129,7 @@ TEST(Forms, ArchivesWithoutAReportAreRefused) {
       {{QStringLiteral("-q"), QStringLiteral("--trace"), QString::fromUtf8(plain)},
        "zazovuvivi-render: " + plain +
            ": I'm sorry but the file you have selected appears to be corrupt.  Please contact "
-           "your GM to get a new copy of the item.\n"},
+           "your GM to get a new copy of the item. Give --plain to print it as plain text.\n"},
       {{QStringLiteral("--message"), QStringLiteral("2"), QStringLiteral("--trace"),
         QString::fromUtf8(plain)},
        "zazovuvivi-render: " + plain + ": Message 2 holds no game report.\n"},

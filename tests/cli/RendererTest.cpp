@@ -113,7 +113,8 @@ TEST_F(Renderer, RefusedReportsExitWith1AndTheWindowsMessage) {
       {"no marker line", Write("From: gm\r\nno marker here\r\n", "plain.txt"),
        "zazovuvivi-render: " + Dir.filePath("plain.txt").toUtf8() +
            ": I'm sorry but the file you have selected appears to be corrupt.  "
-           "Please contact your GM to get a new copy of the item.\n"},
+           "Please contact your GM to get a new copy of the item. Give --plain to print it as "
+           "plain text.\n"},
       {"empty name", QString(), "zazovuvivi-render: You have not assigned a filename!\n"},
       {"empty file", Write("", "empty.txt"),
        "zazovuvivi-render: " + Dir.filePath("empty.txt").toUtf8() + ": The file " +
@@ -871,11 +872,11 @@ TEST_F(Renderer, FontConfigurationChangesAreFollowedAcrossRuns) {
     std::function<void()> Change;
   } steps[] = {
       {"a face of the configuration's choosing",
-       [&] { put(folder + "/20-face.conf", face("Liberation Serif")); }},
+       [&] { put(folder + "/20-face.conf", face("DejaVu Sans Mono")); }},
       {"that file changed in place",
-       [&] { put(folder + "/20-face.conf", face("Liberation Sans")); }},
+       [&] { put(folder + "/20-face.conf", face("Liberation Mono")); }},
       {"a file added to an included folder",
-       [&] { put(folder + "/10-face.conf", face("DejaVu Serif")); }},
+       [&] { put(folder + "/10-face.conf", face("DejaVu Sans Mono")); }},
       {"the last one removed",
        [&] {
          ASSERT_TRUE(QFile::remove(folder + "/10-face.conf"));

@@ -16,8 +16,11 @@ WAIT_JOB=${WAIT_JOB:-90}
 note() { echo "    $*" >&2; }
 die() {
   echo "    FAIL: $*" >&2
-  [ -n "${ARTIFACTS:-}" ] && [ -n "${DISPLAY:-}" ] &&
+  if [ -n "${ARTIFACTS:-}" ] && [ -n "${COMPOSITOR:-}" ]; then
+    wl_screenshot "$ARTIFACTS/failure-$(date +%s%N).png"
+  elif [ -n "${ARTIFACTS:-}" ] && [ -n "${DISPLAY:-}" ]; then
     import -window root "$ARTIFACTS/failure-$(date +%s%N).png" 2>/dev/null
+  fi
   exit 1
 }
 
@@ -38,12 +41,13 @@ build_programs() {
 
 # A fresh X display of its own: Xvfb picks a free display number and tells us which.
 # start_xvfb alone gives the bare display, for measuring without a window manager in between.
+# XVFB_SCREEN gives another screen size (default 1024x768x24).
 start_xvfb() {
   SCRATCH=$(mktemp -d /tmp/zv-e2e.XXXXXX)
   chmod 0700 "$SCRATCH"
   export XDG_RUNTIME_DIR=$SCRATCH/runtime XDG_CONFIG_HOME=$SCRATCH/config XDG_CACHE_HOME=$SCRATCH/cache
   mkdir -m 0700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
+  Xvfb -displayfd 5 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -dpi 96 -nolisten tcp -noreset \
     5>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local _
@@ -75,10 +79,12 @@ stop_display() {
   # CONT as well: a program held still for a picture would not act on TERM.
   [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null && kill -CONT "$APP_PID" 2>/dev/null &&
     wait "$APP_PID" 2>/dev/null
+  [ -n "${ATSPI_PID:-}" ] && kill "$ATSPI_PID" 2>/dev/null && wait "$ATSPI_PID" 2>/dev/null
+  [ -n "${COMPOSITOR_PID:-}" ] && kill "$COMPOSITOR_PID" 2>/dev/null && wait "$COMPOSITOR_PID" 2>/dev/null
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
   [ -n "${SCRATCH:-}" ] && rm -rf "$SCRATCH"
-  APP_PID='' WM_PID='' XVFB_PID='' SCRATCH=''
+  APP_PID='' WM_PID='' XVFB_PID='' COMPOSITOR_PID='' ATSPI_PID='' SCRATCH=''
   return 0
 }
 
@@ -346,3 +352,185 @@ compare_layout() {
       exit bad ? 1 : 0
     }'
 }
+
+# --- Wayland ------------------------------------------------------------------------------
+# The window program on a Wayland compositor, as a desktop user starts it: no DISPLAY, the
+# session type wayland, no platform named, so Qt picks Wayland itself.
+#
+# weston runs nested in Xvfb (its X11 backend), so xdotool's pointer and keys reach it as a
+# mouse and a keyboard would, and Qt draws the title bars itself, as under GNOME: the only way to
+# click the title bar's own buttons. Its debug protocol's scene graph tells where each window
+# stands. sway runs headless, drawing the title bars itself, as KWin does: wtype types through its
+# virtual keyboard and swaymsg does what its key bindings would (fullscreen, tiling, closing). A
+# headless sway has no pointer, so nothing there is clicked.
+
+# Starts weston (COMPOSITOR=weston) on a display larger than its output, so the pointer can
+# leave its window and come back: weston then learns where it is.
+start_weston() {
+  XVFB_SCREEN=1088x832x24 start_xvfb
+  export COMPOSITOR=weston WESTON_SOCKET=zv-weston
+  weston --backend=x11-backend.so --width=1024 --height=768 --use-pixman --no-config --debug \
+    --idle-time=0 --socket="$WESTON_SOCKET" --log="$SCRATCH/weston.log" >"$SCRATCH/weston.out" 2>&1 &
+  COMPOSITOR_PID=$!
+  local _
+  for _ in $(seq 1 200); do
+    [ -S "$XDG_RUNTIME_DIR/$WESTON_SOCKET" ] && weston_views | grep -q 'panel' && break
+    sleep 0.1
+  done
+  weston_views | grep -q 'panel' || die "weston did not start: $(tail -n 5 "$SCRATCH/weston.log")"
+  export WAYLAND_DISPLAY=$XDG_RUNTIME_DIR/$WESTON_SOCKET
+}
+
+# Starts sway headless (COMPOSITOR=sway). It refuses to run as root: then it runs as nobody, in a
+# runtime folder of its own, and the program and the tools reach its sockets by their paths.
+start_sway() {
+  SCRATCH=$(mktemp -d /tmp/zv-e2e.XXXXXX)
+  chmod 0711 "$SCRATCH"
+  export XDG_RUNTIME_DIR=$SCRATCH/runtime XDG_CONFIG_HOME=$SCRATCH/config XDG_CACHE_HOME=$SCRATCH/cache
+  mkdir -m 0700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+  local run=$SCRATCH/sway-runtime as=() _
+  mkdir -m 0700 "$run"
+  printf 'output HEADLESS-1 resolution 1024x768\ndefault_border normal\nxwayland disable\n' \
+    >"$SCRATCH/sway.config"
+  chmod 0644 "$SCRATCH/sway.config"
+  if [ "$(id -u)" = 0 ]; then
+    chown nobody:nogroup "$run"
+    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$run" XDG_RUNTIME_DIR="$run" WLR_BACKENDS=headless \
+    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "${as[@]}" sway -c "$SCRATCH/sway.config" \
+    >"$SCRATCH/sway.log" 2>&1 </dev/null &
+  COMPOSITOR_PID=$!
+  for _ in $(seq 1 100); do
+    compgen -G "$run/sway-ipc.*.sock" >/dev/null && [ -S "$run/wayland-1" ] && break
+    sleep 0.1
+  done
+  SWAYSOCK=$(compgen -G "$run/sway-ipc.*.sock" | head -n 1)
+  [ -n "$SWAYSOCK" ] || die "sway did not start: $(tail -n 5 "$SCRATCH/sway.log")"
+  export SWAYSOCK COMPOSITOR=sway WAYLAND_DISPLAY=$run/wayland-1
+  unset DISPLAY
+  swaymsg -t get_version >/dev/null || die "sway does not answer: $(tail -n 5 "$SCRATCH/sway.log")"
+}
+
+# weston's scene graph, one line per desktop window: left top right bottom (the surface with the
+# title bar Qt draws on it) and its title.
+weston_views() {
+  WAYLAND_DISPLAY=$XDG_RUNTIME_DIR/$WESTON_SOCKET timeout 5 weston-debug scene-graph 2>/dev/null |
+    awk '
+      /^\tView .*role xdg_toplevel/ { title = $0; sub(/.*top-level window \047/, "", title)
+        sub(/\047 of .*/, "", title); want = 1; next }
+      /^\tView .*panel/ { print "0 0 0 0 panel"; next }
+      want && /position:/ { gsub(/[(),>-]/, " "); print $2, $3, $4, $5, title; want = 0 }'
+}
+
+# Left, top, width and height of the window whose title matches $1 (an extended regular
+# expression), title bar included, waiting up to $2 seconds; fails when none shows up.
+wl_window() {
+  local pattern=$1 limit=${2:-$WAIT_WINDOW} found _
+  for _ in $(seq 1 $((limit * 5))); do
+    if [ "$COMPOSITOR" = weston ]; then
+      found=$(weston_views | awk -v p="$pattern" '{ t = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", t) }
+        t ~ p { print $1, $2, $3 - $1, $4 - $2; exit }')
+    else
+      found=$(swaymsg -t get_tree | jq -r --arg p "$pattern" '[.. | objects | select(.pid? != null)
+        | select(.name != null and (.name | test($p)))][0] // empty
+        | "\(.rect.x) \(.rect.y - .deco_rect.height) \(.rect.width) \(.rect.height + .deco_rect.height)"')
+    fi
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+wl_window_shown() { wl_window "$1" 1 >/dev/null; }
+
+wl_wait_window_gone() {
+  local pattern=$1 limit=${2:-$WAIT_WINDOW} _
+  for _ in $(seq 1 $((limit * 2))); do
+    wl_window_shown "$pattern" || return 0
+    sleep 0.3
+  done
+  return 1
+}
+
+# Keys by their X names (Return, Escape, ctrl+q, alt+v), to the window that has the focus.
+wl_key() {
+  local key mods args
+  for key in "$@"; do
+    if [ "$COMPOSITOR" = weston ]; then
+      xdotool key --clearmodifiers "$key"
+    else
+      # wtype's own keyboard is new each run: the pause lets the program take its keymap first.
+      args=(-s 200) mods=()
+      while [[ "$key" == *+* ]]; do
+        mods+=("${key%%+*}")
+        key=${key#*+}
+      done
+      for m in "${mods[@]}"; do args+=(-M "$m"); done
+      args+=(-k "$key")
+      for m in "${mods[@]}"; do args+=(-m "$m"); done
+      wtype "${args[@]}"
+    fi
+  done
+}
+
+wl_type() {
+  if [ "$COMPOSITOR" = weston ]; then
+    xdotool type --delay 5 -- "$1"
+  else
+    wtype -s 200 -d 5 -- "$1"
+  fi
+}
+
+# A click at a point of weston's output: from outside its window, so that weston learns where the
+# pointer is, then in. $3 is the number of clicks.
+weston_click() {
+  xdotool mousemove 1080 820
+  sleep 0.1
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool click --repeat "${3:-1}" --delay 120 1
+}
+
+# A picture of the whole output.
+wl_screenshot() {
+  if [ "$COMPOSITOR" = weston ]; then
+    import -window root -crop 1024x768+0+0 +repage "$1" 2>/dev/null
+  else
+    grim "$1" 2>/dev/null
+  fi
+}
+
+# Starts the window program on the compositor with ARGS, on an empty settings folder, and waits
+# for its main window; WL_MAIN is its place.
+wl_start_app() {
+  rm -rf "$SETTINGS_DIR"
+  mkdir -p "$SETTINGS_DIR"
+  env -u DISPLAY -u QT_QPA_PLATFORM -u QT_WAYLAND_DISABLE_WINDOWDECORATION XDG_SESSION_TYPE=wayland \
+    "$APP" "$@" >"$SCRATCH/app.log" 2>&1 &
+  APP_PID=$!
+  WL_MAIN=$(wl_window '^Print Game Turn$') || die "the main window did not appear: $(cat "$SCRATCH/app.log")"
+  sleep 0.5
+}
+
+# The program is still running; $1 says after what.
+wl_alive() {
+  kill -0 "$APP_PID" 2>/dev/null && return 0
+  wait "$APP_PID"
+  die "the program ended (status $?) after $1: $(tail -n 5 "$SCRATCH/app.log")"
+}
+
+# --- AT-SPI -------------------------------------------------------------------------------
+
+# A session bus of the display's own, on which the accessibility bus is started on demand, and
+# the program's accessibility on from its start, as when a screen reader runs.
+start_accessibility() {
+  dbus-daemon --session --fork --nosyslog --print-address=3 --print-pid=4 \
+    3>"$SCRATCH/bus.address" 4>"$SCRATCH/bus.pid" || die "no session bus"
+  ATSPI_PID=$(cat "$SCRATCH/bus.pid")
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$SCRATCH/bus.address")
+  export DBUS_SESSION_BUS_ADDRESS ATSPI_PID QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# tests/e2e/atspi.py, bounded in time.
+atspi() { timeout 30 /usr/bin/python3 "$E2E_DIR/atspi.py" "$@"; }

@@ -274,6 +274,11 @@ make_report() {
 
 token() { echo "E2E-$1-$$-$RANDOM"; }
 
+# Appends $2 one-letter pages to the report $1: quick to read, long to print from the window
+# program, which names each page in its status window, so there is time to act during the job.
+# For jobs that are cancelled: the queue would take minutes over so many pages.
+add_short_pages() { awk -v n="$2" 'BEGIN { for (i = 0; i < n; i++) printf "x\f\n" }' >>"$1"; }
+
 # A report named on the command line fills the path box in place of last time's and is the one
 # printed; the close saves it.
 case_file_argument() {
@@ -369,6 +374,7 @@ case_frame_centring() {
   wait_window_gone '^Simple Help' 5 || die "Escape did not close the help window"
 
   make_report "$report" 4 "$(token centring)"
+  add_short_pages "$report" 100000
   set_path "$report"
   click_process
   print_with_dialog
@@ -440,6 +446,7 @@ case_cancel_by_closing() {
   local report=$SCRATCH/long.txt mark before
   mark=$(token cancel)
   make_report "$report" 6 "$mark"
+  add_short_pages "$report" 100000
   start_app "$report"
   before=$(last_job_id)
   click_process
@@ -461,6 +468,7 @@ case_signal_during_job() {
   local report=$SCRATCH/long.txt mark before spool=$SCRATCH/tmp
   mark=$(token signal)
   make_report "$report" 6 "$mark"
+  add_short_pages "$report" 100000
   mkdir -p "$spool"
   TMPDIR=$spool start_app "$report"
   before=$(last_job_id)
@@ -547,20 +555,391 @@ case_preview_print() {
   return 0
 }
 
+# --- Wayland ------------------------------------------------------------------------------
+
+# Brings the window whose title matches $1 to the front, as a click on its title bar would.
+wl_focus() {
+  local x y w h
+  if [ "$COMPOSITOR" = weston ]; then
+    read -r x y w h < <(wl_window "$1") || die "no window matches \"$1\""
+    weston_click $((x + 40)) $((y + 14))
+  else
+    swaymsg "[pid=$APP_PID title=\"$1\"] focus" >/dev/null
+  fi
+  sleep 0.3
+}
+
+# Every way the desktop offers to maximise the window whose title matches $1, named $2 in
+# messages and pictures; none may end the program. Under weston: the maximise button Qt draws
+# and a double click on the title bar (the ways that once ended the program); under sway:
+# fullscreen and tiling, which hand the window the whole output.
+wl_maximise_attempts() {
+  local pattern=$1 what=$2 x y w h criteria before after
+  read -r x y w h < <(wl_window "$pattern") || die "no $what window to maximise"
+  before="$w $h"
+  if [ "$COMPOSITOR" = weston ]; then
+    weston_click $((x + w - 40)) $((y + 14))
+    sleep 1
+    wl_alive "a click on the $what window's maximise button"
+    wl_screenshot "$ARTIFACTS/$what-maximise-button.png"
+    wl_window_shown "$pattern" || die "the $what window went away after its maximise button"
+    read -r x y w h < <(wl_window "$pattern")
+    weston_click $((x + w / 2)) $((y + 14)) 2
+    sleep 1
+    wl_alive "a double click on the $what window's title bar"
+    wl_screenshot "$ARTIFACTS/$what-title-double-click.png"
+  else
+    criteria="[pid=$APP_PID title=\"$pattern\"]"
+    swaymsg "$criteria fullscreen enable" >/dev/null
+    sleep 1
+    wl_alive "making the $what window fullscreen"
+    wl_screenshot "$ARTIFACTS/$what-fullscreen.png"
+    swaymsg "$criteria fullscreen disable" >/dev/null
+    swaymsg "$criteria floating disable" >/dev/null
+    sleep 1
+    wl_alive "tiling the $what window"
+    wl_screenshot "$ARTIFACTS/$what-tiled.png"
+    swaymsg "$criteria floating enable" >/dev/null
+    sleep 0.5
+  fi
+  wl_alive "the maximise attempts on the $what window"
+  read -r x y w h < <(wl_window "$pattern") || die "the $what window went away"
+  after="$w $h"
+  note "$what window: ${before/ /x} before the maximise attempts, ${after/ /x} after"
+  [ -z "${3:-}" ] || [ "$before" = "$after" ] ||
+    die "the fixed-size $what window came back at ${after/ /x}, not ${before/ /x}"
+}
+
+# The main cases on a Wayland compositor ($1: weston or sway): start, maximise attempts on each
+# window, Process to the queue, Preview, Help, a cancelled job and the close, as a user does them
+# from the keyboard. The settings file keeps the path and no place the program made up.
+case_wayland() {
+  local tools=(weston weston-debug) tool
+  [ "$1" = sway ] && tools=(sway swaymsg wtype grim jq)
+  for tool in "${tools[@]}"; do
+    command -v "$tool" >/dev/null || { echo "    SKIPPED: $tool is missing (scripts/test.sh installs it)"; return 0; }
+  done
+  "start_$1"
+  local report=$SCRATCH/turn12.txt long=$SCRATCH/long.txt mark cancelled before pdf
+  local ini=$SETTINGS_DIR/KRB-PlayByMail.INI x y w h
+  mark=$(token "$1")
+  cancelled=$(token "$1-cancel")
+  make_report "$report" 2 "$mark"
+  wl_start_app "$report"
+  grep -q 'Could not find the Qt platform plugin' "$SCRATCH/app.log" &&
+    die "the start complained: $(cat "$SCRATCH/app.log")"
+  wl_screenshot "$ARTIFACTS/main.png"
+  wl_maximise_attempts '^Print Game Turn$' main fixed
+
+  # The path box has the focus, and Enter there is Process.
+  wl_focus '^Print Game Turn$'
+  before=$(last_job_id)
+  wl_key Return
+  wl_window '^Print$' 30 >/dev/null || die "the print dialog did not appear: $(tail -n 5 "$SCRATCH/app.log")"
+  sleep 0.5
+  wl_screenshot "$ARTIFACTS/print-dialog.png"
+  wl_key Return
+  pdf=$(wait_job_pdf_holding "$before" "$mark") || die "the job did not arrive"
+  cp "$pdf" "$ARTIFACTS/from-cups.pdf"
+  wl_wait_window_gone '^Printing\.\.\.$' || die "the status window stayed up after the job"
+  "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$report" || die "the renderer failed"
+  compare_layout "$ARTIFACTS/from-renderer.pdf" "$pdf" >&2 ||
+    die "the queue's PDF is not laid out as the renderer's"
+  wl_alive "the job"
+
+  wl_focus '^Print Game Turn$'
+  wl_key alt+v
+  wl_window '^Preview - turn12\.txt$' >/dev/null || die "Alt+V opened no preview"
+  sleep 0.5
+  wl_screenshot "$ARTIFACTS/preview.png"
+  wl_maximise_attempts '^Preview - turn12\.txt$' preview
+  wl_focus '^Preview - turn12\.txt$'
+  wl_key Escape
+  wl_wait_window_gone '^Preview - ' 5 || die "Escape did not close the preview"
+
+  wl_focus '^Print Game Turn$'
+  wl_key F1
+  wl_window '^Simple Help' >/dev/null || die "F1 opened no help window"
+  sleep 0.5
+  wl_screenshot "$ARTIFACTS/simple-help.png"
+  wl_maximise_attempts '^Simple Help' help fixed
+  wl_focus '^Simple Help'
+  wl_key Escape
+  wl_wait_window_gone '^Simple Help' 5 || die "Escape did not close the help window"
+
+  # A job long enough to cancel: a page of report, then many one-letter pages.
+  make_report "$long" 1 "$cancelled"
+  add_short_pages "$long" 100000
+  # Alt+V left the focus on Preview; the path box is next in the tab order.
+  wl_focus '^Print Game Turn$'
+  wl_key Tab ctrl+a
+  wl_type "$long"
+  before=$(last_job_id)
+  wl_key Return
+  wl_window '^Print$' 30 >/dev/null || die "the print dialog did not appear for the long report"
+  sleep 0.5
+  wl_key Return
+  wl_window '^Printing\.\.\.$' 30 >/dev/null || die "no status window for the long report"
+  sleep 0.5
+  wl_screenshot "$ARTIFACTS/status-window.png"
+  wl_focus '^Printing\.\.\.$'
+  wl_key Escape
+  wl_wait_window_gone '^Printing\.\.\.$' 10 || die "Escape in the status window did not cancel the job"
+  wl_alive "the cancel"
+  no_job_holding "$before" "$cancelled" || die "the cancelled job reached the queue"
+
+  # The close the title bar offers: Qt's close button under weston, the compositor's close
+  # (its Mod+Shift+Q) under sway.
+  if [ "$COMPOSITOR" = weston ]; then
+    read -r x y w h < <(wl_window '^Print Game Turn$') || die "the main window went away"
+    weston_click $((x + w - 17)) $((y + 14))
+  else
+    swaymsg "[pid=$APP_PID title=\"^Print Game Turn\$\"] kill" >/dev/null
+  fi
+  wait_app_exit || die "the program did not end when its main window was closed"
+  [ "$APP_STATUS" = 0 ] || die "the program ended with status $APP_STATUS: $(tail -n 5 "$SCRATCH/app.log")"
+  cp "$ini" "$ARTIFACTS/" 2>/dev/null
+  grep -q "^PrevFilename=$long"$'\r'"\?$" "$ini" || die "the close did not save the path: $(cat "$ini")"
+  grep -q 'Pos=' "$ini" && die "a place the program made up was saved: $(cat "$ini")"
+
+  # Started again, it comes up; SIGTERM ends it by that signal, as at any moment outside a job.
+  wl_start_app "$report"
+  kill -TERM "$APP_PID"
+  wait_app_exit 10 || die "the program did not end on SIGTERM"
+  [ "$APP_STATUS" = 143 ] || die "SIGTERM ended the program with status $APP_STATUS"
+}
+
+case_weston() { case_wayland weston; }
+case_sway() { case_wayland sway; }
+
+# --- AT-SPI -------------------------------------------------------------------------------
+
+# The program's objects as a screen reader sees them (atspi.py tree), once it has put itself on
+# the accessibility bus; kept as $1.
+atspi_tree() {
+  local _
+  for _ in $(seq 1 20); do
+    atspi tree >"$1" 2>/dev/null && grep -q $'^1\t' "$1" && return 0
+    sleep 0.5
+  done
+  die "the program is not on the accessibility bus: $(atspi tree 2>&1 | tail -n 3)"
+}
+
+# The line of the object named $2 in the tree file $1.
+atspi_field() { awk -F'\t' -v want="$2" '$3 == want { print; exit }' "$1"; }
+
+# A screen reader's walk: every window is a frame or a dialog, never a filler, and has a name;
+# the preview's page number and the status window's page are texts it hears change; the chooser's
+# list has a name; after a job the focus is back in the path box.
+case_accessibility() {
+  local report=$SCRATCH/turn.txt long=$SCRATCH/long.txt tree=$ARTIFACTS/tree.txt line first later
+  local pages
+  start_accessibility
+  make_report "$report" 12 "$(token a11y)"
+  "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$report" || die "the renderer failed"
+  pages=$(pdfinfo "$ARTIFACTS/from-renderer.pdf" | awk '/^Pages:/ { print $2 }')
+  start_app "$report"
+  click_simple_help
+  find_window '^Simple Help' >/dev/null || die "no help window"
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers alt+v
+  find_window '^Preview - turn\.txt$' >/dev/null || die "no preview"
+  sleep 1
+  atspi_tree "$tree"
+  cp "$tree" "$ARTIFACTS/tree-windows.txt"
+  awk -F'\t' '$1 == 1 { print "    window: " $2 " \"" $3 "\"" }' "$tree" >&2
+  [ "$(awk -F'\t' '$1 == 1' "$tree" | wc -l)" -ge 3 ] || die "fewer than three windows in the tree"
+  awk -F'\t' '$1 == 1 && (($2 != "frame" && $2 != "dialog") || $3 == "")' "$tree" | grep . &&
+    die "a window is neither a named frame nor a named dialog"
+  atspi_field "$tree" "Page 1 of $pages" | grep -q . || die "the preview shows no \"Page 1 of $pages\" text"
+
+  # The preview's page text follows the page shown.
+  xdotool key --clearmodifiers Next Next
+  sleep 0.5
+  atspi_tree "$tree"
+  atspi_field "$tree" "Page 3 of $pages" | grep -q . || die "after two Page Downs the text is not \"Page 3 of $pages\""
+  xdotool key --clearmodifiers Escape
+  wait_window_gone '^Preview - ' 5 || die "Escape did not close the preview"
+
+  # The status window's page, read twice while a long report prints: the text has moved on.
+  make_report "$long" 1 "$(token a11y-long)"
+  add_short_pages "$long" 100000
+  set_path "$long"
+  click_process
+  print_with_dialog
+  find_window '^Printing\.\.\.$' 30 >/dev/null || die "no status window"
+  sleep 0.5
+  atspi_tree "$tree"
+  first=$(grep -o 'Printing Page [0-9]*\.\.\.' "$tree" | head -n 1)
+  sleep 1
+  atspi_tree "$tree"
+  later=$(grep -o 'Printing Page [0-9]*\.\.\.' "$tree" | head -n 1)
+  note "the status window read \"$first\", then \"$later\""
+  [ -n "$first" ] && [ -n "$later" ] || die "the status window's page is not in the tree: $(grep -i print "$tree")"
+  [ "$first" != "$later" ] || die "the status window's text did not change: \"$first\" twice"
+  grep -P '^1\tdialog\tPrinting\.\.\.\t' "$tree" >/dev/null || die "the status window is not the dialog \"Printing...\""
+  find_window '^Printing\.\.\.$' 5 | xargs -I{} xdotool windowactivate --sync {} >/dev/null 2>&1
+  xdotool key --clearmodifiers Escape
+  wait_window_gone '^Printing\.\.\.$' 10 || die "Escape did not cancel the long job"
+
+  # After the job the focus is back where the player types.
+  sleep 0.5
+  line=$(atspi focused)
+  note "focused after the job: $line"
+  [ "$line" = $'text\tReport file' ] || die "after the job the focus is on \"$line\", not on the path box"
+
+  # A mailbox of several reports: the chooser and its list carry names.
+  set_path "$E2E_ROOT/tests/reading/mail/mailbox.mbox"
+  click_process
+  find_window "^Vuzavuro Diri Dovuv" >/dev/null || die "no chooser for the mailbox"
+  sleep 1
+  atspi_tree "$tree"
+  cp "$tree" "$ARTIFACTS/tree-chooser.txt"
+  grep -qP '^1\tdialog\tVuzavuro Diri Dovuv\t' "$tree" || die "the chooser is not a named dialog"
+  grep -qP '^2\t(tree|tree table|table|list)\tReports in the mailbox\t' "$tree" ||
+    die "the chooser's list has no name: $(grep -P '^2\t(tree|table|list)' "$tree")"
+  xdotool key --clearmodifiers Escape
+}
+
+# A 20-page report from the window program at a scale of 2, heard through AT-SPI: the status
+# window's text changes for each page as it is reached, and nothing waits between pages. The old half-second
+# pause after each page would put 19 gaps of 500 ms between the page texts; a busy machine may
+# stall once or twice, so more than three gaps of 400 ms fail the case. No time is asserted.
+case_no_page_pause() {
+  local report=$SCRATCH/twenty.txt events=$ARTIFACTS/events.txt watcher pages gaps before mark
+  mark=$(token twenty)
+  make_report "$report" 20 "$mark"
+  "$RENDER" -q -o "$ARTIFACTS/from-renderer.pdf" "$report" || die "the renderer failed"
+  pages=$(pdfinfo "$ARTIFACTS/from-renderer.pdf" | awk '/^Pages:/ { print $2 }')
+  start_accessibility
+  QT_SCALE_FACTOR=2 start_app "$report"
+  atspi_tree "$ARTIFACTS/tree.txt"
+  atspi watch 90 >"$events" 2>"$ARTIFACTS/watch.err" &
+  watcher=$!
+  for _ in $(seq 1 50); do grep -q watching "$events" && break; sleep 0.1; done
+  before=$(last_job_id)
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Return
+  print_with_dialog
+  wait_job_pdf_holding "$before" "$mark" >/dev/null || die "the job did not arrive"
+  wait_window_gone '^Printing\.\.\.$' 30 || die "the status window stayed up"
+  sleep 1
+  kill "$watcher" 2>/dev/null
+  wait "$watcher" 2>/dev/null
+  # Each change of the status window's label, when it was heard: one for each page, then one
+  # back to the resting text. (The texts are read later than the events, so they may all read
+  # as the last one: the count and the times are what tell.)
+  awk -F'\t' '$2 ~ /accessible-name/ && $3 == "label" && $4 ~ /^Printing Page/ { print $1 }' \
+    "$events" >"$ARTIFACTS/pages.txt"
+  note "$(wc -l <"$ARTIFACTS/pages.txt") changes of the status window's text heard for $pages pages"
+  (($(wc -l <"$ARTIFACTS/pages.txt") >= pages)) ||
+    die "the status window's text changed $(wc -l <"$ARTIFACTS/pages.txt") times, not once for each of the $pages pages"
+  gaps=$(awk -v pages="$pages" 'NR > 1 && NR <= pages && $1 - last >= 0.4 { n++ } { last = $1 }
+    END { print n + 0 }' "$ARTIFACTS/pages.txt")
+  note "$gaps gaps of 400 ms or more between pages"
+  ((gaps <= 3)) || die "$gaps of the gaps between pages last 400 ms or more: the page pause is back"
+}
+
+# --- HiDPI and small screens --------------------------------------------------------------
+
+# At a scale of 2 the preview's page is drawn in the screen's own pixels: the page as the screen
+# shows it differs from Poppler's pdftoppm of the same page at the same size by at most 2 grey
+# levels on average (a page drawn at 96 dpi and stretched differs by far more). The page area is
+# found through AT-SPI and the page in it by its edge against the grey around it; the page shown
+# is the one the preview saves as PDF.
+case_hidpi_preview() {
+  local shot=$ARTIFACTS/preview.png x y w h page pw ph px py mae
+  # Room for the preview at twice the size.
+  stop_display
+  XVFB_SCREEN=2048x1536x24 start_display
+  start_accessibility
+  cp "$SAMPLE" "$SCRATCH/"
+  QT_SCALE_FACTOR=2 start_app "$SCRATCH/sample-report.txt"
+  xdotool key --clearmodifiers alt+v
+  find_window '^Preview - sample-report\.txt$' >/dev/null || die "no preview"
+  sleep 1.5
+  # AT-SPI gives places in the program's own units, half the screen's pixels.
+  atspi_tree "$ARTIFACTS/tree.txt"
+  read -r x y w h < <(atspi where Pages) || die "the preview's page area is not in the tree"
+  import -window root "$shot" 2>/dev/null
+  # Inside the area's frame, which is no part of the grey around the page.
+  convert "$shot" -crop "$((2 * w))x$((2 * h))+$((2 * x))+$((2 * y))" +repage -shave 8x8 +repage \
+    "$ARTIFACTS/area.png"
+  page=$(convert "$ARTIFACTS/area.png" -fuzz 3% -format '%@' info:)
+  read -r pw ph px py <<<"$(sed 's/[x+]/ /g' <<<"$page")"
+  note "page area ${w}x$h at $x,$y (units); the page ${pw}x$ph at $px,$py (pixels) in it"
+  ((pw > 400 && ph > 500)) || die "no page found in the preview's page area ($page)"
+  convert "$ARTIFACTS/area.png" -crop "${pw}x$ph+$px+$py" +repage -colorspace Gray "$ARTIFACTS/shown.png"
+  # The document the preview shows, laid out for the default queue's paper, as Save as PDF
+  # writes it (beside the report, as the dialog offers).
+  xdotool key --clearmodifiers ctrl+s
+  find_window '^Save as PDF$' >/dev/null || die "Ctrl+S opened no \"Save as PDF\" dialog"
+  sleep 0.5
+  xdotool key --clearmodifiers Return
+  for _ in $(seq 1 50); do [ -s "$SCRATCH/sample-report.pdf" ] && break; sleep 0.1; done
+  [ -s "$SCRATCH/sample-report.pdf" ] || die "Save as PDF wrote no $SCRATCH/sample-report.pdf"
+  cp "$SCRATCH/sample-report.pdf" "$ARTIFACTS/sample.pdf"
+  pdftoppm -f 1 -l 1 -gray -scale-to-x "$pw" -scale-to-y "$ph" -png "$ARTIFACTS/sample.pdf" \
+    "$ARTIFACTS/poppler" || die "pdftoppm failed"
+  mae=$(compare -metric MAE "$ARTIFACTS/shown.png" "$ARTIFACTS"/poppler*.png null: 2>&1 |
+    sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+  [ -n "$mae" ] || die "compare gave no difference"
+  note "mean difference $(awk -v m="$mae" 'BEGIN { printf "%.2f", m * 255 }') grey levels"
+  awk -v m="$mae" 'BEGIN { exit !(m * 255 <= 2) }' ||
+    die "the preview's page differs from pdftoppm's by $(awk -v m="$mae" 'BEGIN { printf "%.2f", m * 255 }') grey levels on average"
+}
+
+# On a 1366 x 768 screen at a scale of 1.5 the help windows, 548 x 508 as designed, fit: their
+# frame lies within the screen and their "Close..." button is on it, and pressing it closes them.
+case_small_screen_help() {
+  local help fx fy fw fh pattern shot
+  stop_display
+  XVFB_SCREEN=1366x768x24 start_display
+  QT_SCALE_FACTOR=1.5 start_app
+  for pattern in '^Simple Help' '^Detailed Help'; do
+    xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+    if [ "$pattern" = '^Simple Help' ]; then xdotool key --clearmodifiers F1; else click "$MAIN" 532 126; fi
+    help=$(find_window "$pattern") || die "no window matching $pattern"
+    sleep 0.7
+    read -r fx fy fw fh _ < <(frame_geometry "$help")
+    shot=$ARTIFACTS/${pattern//[^a-zA-Z]/}.png
+    import -window root "$shot" 2>/dev/null
+    note "${pattern#^} frame ${fw}x$fh at $fx,$fy on the 1366x768 screen"
+    ((fx >= 0 && fy >= 0 && fx + fw <= 1366 && fy + fh <= 768)) ||
+      die "the help window's frame ${fw}x$fh at $fx,$fy does not fit the screen"
+    # The bottom strip of the window reads "Close...".
+    import -window "$help" "$shot.window.png" 2>/dev/null
+    convert "$shot.window.png" -gravity South -crop "$(identify -format %w "$shot.window.png")x80+0+0" \
+      +repage "$shot.bottom.png"
+    [[ "$(ocr_image "$shot.bottom.png")" == *Close* ]] ||
+      die "no \"Close...\" at the bottom of the help window (picture: $shot.bottom.png)"
+  done
+  xdotool windowactivate --sync "$help" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers space
+  wait_window_gone '^Detailed Help' 5 || die "\"Close...\" did not close the help window"
+}
+
 # --- driver -------------------------------------------------------------------------------
 
 ALL_CASES=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   renderer_to_queue installed_from_menu file_argument print_to_file cups_stopped frame_centring
   minimised_close close_box_during_job cancel_by_closing signal_during_job renderer_signal_to_queue
-  preview_print)
+  preview_print weston sway accessibility no_page_pause hidpi_preview small_screen_help)
 NEEDS_DISPLAY=(print_sample print_eml disabled_during_job empty_path missing_file help_windows settings_on_close
   installed_from_menu file_argument print_to_file cups_stopped frame_centring minimised_close
-  close_box_during_job cancel_by_closing signal_during_job preview_print)
+  close_box_during_job cancel_by_closing signal_during_job preview_print accessibility no_page_pause
+  hidpi_preview small_screen_help)
+# These start a compositor of their own.
+STARTS_OWN_DISPLAY=(weston sway)
 
 run_one_case() {
   trap stop_display EXIT
   trap 'exit 143' TERM INT
-  if [[ " ${NEEDS_DISPLAY[*]} " == *" $1 "* ]]; then start_display; else SCRATCH=$(mktemp -d); fi
+  if [[ " ${NEEDS_DISPLAY[*]} " == *" $1 "* ]]; then
+    start_display
+  elif [[ " ${STARTS_OWN_DISPLAY[*]} " != *" $1 "* ]]; then
+    SCRATCH=$(mktemp -d)
+  fi
   "case_$1"
 }
 

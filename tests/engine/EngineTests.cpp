@@ -57,7 +57,7 @@ TEST_F(EngineTest, LayoutScaleIsFloatingPointDivision) {
   EXPECT_DOUBLE_EQ(State().LayoutScale, 6630 / 2600.0);
 }
 
-TEST_F(EngineTest, PagesUpdateTheStatusAndPauseAndTheEndRestoresTheWindows) {
+TEST_F(EngineTest, PagesUpdateTheStatusWithoutPausingAndTheEndRestoresTheWindows) {
   BeginJobAsRun();
   StartNewPage();
   EXPECT_EQ(Windows.Calls.back(), "status Printing Page 2...");
@@ -68,12 +68,12 @@ TEST_F(EngineTest, PagesUpdateTheStatusAndPauseAndTheEndRestoresTheWindows) {
   EXPECT_TRUE(SameLines(Windows.Calls, {"status Printing Page 1...", "show status", "disable main",
                                         "status Printing Page 2...", "status Printing Page 3...",
                                         "enable main", "hide status", "status Printing Page"}));
-  EXPECT_EQ(Sleeps, (std::vector<uint32_t>{500, 500}));
+  EXPECT_EQ(Sleeps, (std::vector<uint32_t>{})) << "the print system takes pages as they come";
   EXPECT_TRUE(SameLines(Drawn(), {"page 2", "page 3", "end"}));
   EXPECT_FALSE(Printer()->Printing());
 }
 
-// Only the pages a range sends are paced and named; the others cost no pause.
+// Only the pages a range sends are named.
 TEST_F(EngineTest, PagesLeftOutOfARangeAreNeitherPausedNorNamed) {
   class SendsPage3 : public RecorderDevice {
    public:
@@ -99,7 +99,7 @@ TEST_F(EngineTest, PagesLeftOutOfARangeAreNeitherPausedNorNamed) {
   EXPECT_TRUE(SameLines(Windows.Calls, {"status Printing Page 1...", "show status", "disable main",
                                         "status Printing Page 3...", "enable main", "hide status",
                                         "status Printing Page"}));
-  EXPECT_EQ(Sleeps, (std::vector<uint32_t>{500}));
+  EXPECT_EQ(Sleeps, (std::vector<uint32_t>{}));
   Printer()->SetDevice(nullptr);
 }
 
@@ -253,7 +253,7 @@ TEST_F(EngineTest, SessionInsideLaysOutAsTheNextJobAndGivesEverythingBack) {
   EXPECT_EQ(Sleeps, (std::vector<uint32_t>{})) << "nor does it pause";
   EXPECT_TRUE(SameLines(Trace(), before));
 
-  // The outer session's next job: its state, its recorder, its display and its pause.
+  // The outer session's next job: its state, its recorder and its display.
   EXPECT_TRUE(State().BoxDrawingActive);
   EXPECT_EQ(State().LeftMargin, 200);
   BeginPrintJob();
@@ -265,7 +265,7 @@ TEST_F(EngineTest, SessionInsideLaysOutAsTheNextJobAndGivesEverythingBack) {
   const Lines after = Trace();
   EXPECT_NE(std::find(after.begin() + before.size(), after.end(), "text 0 0 10 regular \"+\""),
             after.end());
-  EXPECT_EQ(Sleeps, (std::vector<uint32_t>{500}));
+  EXPECT_EQ(Sleeps, (std::vector<uint32_t>{}));
   EXPECT_EQ(Windows.Calls.back(), "status Printing Page");
 
   // Not while a job is open: the job goes on untouched.

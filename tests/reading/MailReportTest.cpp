@@ -60,8 +60,8 @@ TEST_F(MailReports, PrintAsTheirCodePage1252Equivalents) {
       {"windows-1252.eml", TurnFour, {}},
       {"latin1.eml", TurnFour, {}},
       {"utf8-beyond-1252.txt",
-       {R"(text 50 50 7 regular "L\xf3dz")", R"(text 225 50 7 regular "->")",
-        R"(text 330 50 7 regular "?")", R"(text 400 50 7 regular "!")", "end"},
+       {R"(text 50 50 7 regular "\u{0141}\xf3d\u{017a}")", R"(text 225 50 7 regular "\u{2192}")",
+        R"(text 295 50 7 regular "\u{4e2d}")", R"(text 400 50 7 regular "\u{ff01}")", "end"},
        {}},
       {"html-only.eml", {}, NoPlainTextMessage},
       {"attachments-only.eml", {}, NoPlainTextMessage},
@@ -155,7 +155,7 @@ TEST_F(MailReports, DecodingRulesAndBrokenMessages) {
       {"iso-8859-2 with letters 1252 lacks", ReportEncoding::Auto,
        Mime + "Content-Type: text/plain; charset=iso-8859-2\r\n\r\n\xa3\xf3\x64\xbc",
        Lines{"MIME-Version: 1.0", "Content-Type: text/plain; charset=iso-8859-2", "",
-             "L\xf3\x64z"}},
+             "\x1a\xc5\x81\xf3\x64\x1a\xc5\xba"}},
       {"utf-16 in base64", ReportEncoding::Auto,
        Mime +
            "Content-Type: text/plain; charset=utf-16le\r\nContent-Transfer-Encoding: base64\r\n\r\n"

@@ -6,8 +6,14 @@
 
 #ifdef STALE_VERSION
 namespace {
-constexpr MailModule Table{
-    MailModuleVersion + 1, sizeof(MailModule), nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr MailModule Table{MailModuleVersion + 1,
+                           sizeof(MailModule),
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           nullptr};
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const MailModule* zazovuvivi_mail_module() {

@@ -17,12 +17,15 @@ using zvtest::Lines;
 
 class MarkupCheck : public zvtest::RunFixture {
  protected:
-  Lines Print(const QString& fileName, TReportObserver* observer) {
+  // The check listens to the interpreter and to the engine alike.
+  Lines Print(const QString& fileName, TMarkupCheck* check) {
     UseRecorder(DefaultPageWidth, DefaultPageHeight);
-    zvtest::ScriptedRun run;
-    run.FileName = fileName;
-    run.SetObserver(observer);
-    Process(run);
+    RunRequest request;
+    request.FileName = fileName;
+    request.Observer = check;
+    request.LayoutObserver = check;
+    request.MakeDevice = [this] { return LendRecorder(); };
+    ProcessReport(Session(), request);
     return Trace();
   }
   zvtest::ReportFiles Files;
@@ -51,6 +54,11 @@ TEST_F(MarkupCheck, PrintingWithTheCheckListeningGivesTheSameTrace) {
        true},
       {"markup escaped as HTML", Joined({"&lt;STARTREP&gt;a&lt;B&gt;b"}), true},
       {"the same delimiter twice", Joined({"x<STARTREP<", "a<B>b<p>"}), true},
+      {"a finding of every kind the engine decides",
+       Joined({"<STARTREP><ST.10.5.150,3><T>Fleet Vega<T>IV<T><T>x<U>u<B>b<L>",
+               "#GALAXY " + std::string(120, 'w') + "<BX>! IV !<BC><P><:><P>",
+               "<B><U>head<L.20>" + std::string(30, 'y') + " " + std::string(30, 'z') + "<UC>"}),
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -69,14 +77,16 @@ TEST(MarkupFinding, FormatsAsCompilersDo) {
     MarkupFinding Finding;
     const char* Line;
   } cases[] = {
-      {{Kind::Warning, 14, 9, std::nullopt, QStringLiteral("unknown command")},
+      {{Kind::Warning, 14, 9, std::nullopt, QStringLiteral("unknown command"), "unknown-command"},
        "turn.txt:14:9: warning: unknown command"},
-      {{Kind::Error, 0, 0, std::nullopt, QStringLiteral("File not found.")},
+      {{Kind::Error, 0, 0, std::nullopt, QStringLiteral("File not found."), "refused"},
        "turn.txt: error: File not found."},
-      {{Kind::Warning, 2, 1, 3, QStringLiteral("unknown command")},
+      {{Kind::Warning, 2, 1, 3, QStringLiteral("unknown command"), "unknown-command"},
        "turn.txt:2:1: warning: message 3: unknown command"},
-      {{Kind::Error, 0, 0, 12, QStringLiteral("no marker line")},
+      {{Kind::Error, 0, 0, 12, QStringLiteral("no marker line"), "no-marker"},
        "turn.txt: error: message 12: no marker line"},
+      {{Kind::Note, 3, 7, std::nullopt, QStringLiteral("page 1 is left empty"), "empty-page"},
+       "turn.txt:3:7: note: page 1 is left empty"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.Finding.Format(QStringLiteral("turn.txt")).toStdString(), c.Line);

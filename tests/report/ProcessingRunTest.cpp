@@ -104,10 +104,10 @@ TEST_F(ProcessingRun, Byte26EndsThePrinting) {
   EXPECT_TRUE(zvtest::SameLines(Drawn(), {R"(text 50 50 7 regular "ab")", "end"}));
 }
 
-TEST_F(ProcessingRun, PagesArePausedAndCounted) {
+TEST_F(ProcessingRun, PagesAreCountedWithoutPauses) {
   Run.FileName = Files.WriteLines({"<STARTREP>a<P><E>b<P><E>c"});
   EXPECT_EQ(Process(Run).End, RunEnd::Printed);
-  EXPECT_EQ(Sleeps, (std::vector<uint32_t>{500, 500}));
+  EXPECT_EQ(Sleeps, (std::vector<uint32_t>{}));
   EXPECT_NE(std::find(Windows.Calls.begin(), Windows.Calls.end(), "status Printing Page 3..."),
             Windows.Calls.end());
 }

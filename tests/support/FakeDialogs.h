@@ -20,6 +20,15 @@ class FakeDialogs : public DialogSeam {
     Icon Kind;
   };
   std::vector<Message> Messages;
+  struct Asked {
+    QString Caption;
+    QString Text;
+    QString First;
+    QString Second;
+  };
+  std::vector<Asked> Questions;
+  // The next answers to questions: true the first button; none left, the second.
+  std::deque<bool> QuestionAnswers;
   std::vector<OpenFileRequest> OpenRequests;
   // The next open-file answers: a path confirms, an empty string cancels.
   std::deque<QString> OpenAnswers;
@@ -32,6 +41,14 @@ class FakeDialogs : public DialogSeam {
 
   void MessageBox(QWidget*, const QString& caption, const QString& text, Icon icon) override {
     Messages.push_back({caption, text, icon});
+  }
+  bool Question(QWidget*, const QString& caption, const QString& text, const QString& first,
+                const QString& second) override {
+    Questions.push_back({caption, text, first, second});
+    if (QuestionAnswers.empty()) return false;
+    const bool answer = QuestionAnswers.front();
+    QuestionAnswers.pop_front();
+    return answer;
   }
   bool OpenFile(QWidget*, OpenFileRequest& request) override {
     OpenRequests.push_back(request);

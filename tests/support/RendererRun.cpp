@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "cli/RenderJob.h"
+#include "cli/StandardOutput.h"
 
 namespace zvtest {
 
@@ -80,7 +81,7 @@ class Redirected {
     std::clearerr(stdin);
     std::clearerr(stdout);
     std::clearerr(stderr);
-    RenderJob::Out().clear();
+    StandardOutput().clear();
   }
   Redirected(const Redirected&) = delete;
   Redirected& operator=(const Redirected&) = delete;

@@ -43,7 +43,7 @@ inline std::string MakeReport(size_t bytes, Markup markup, std::string_view line
       if (line % 40 == 0) text += "<B>Sector report<C><L>";
       if (line % 40 == 1) text += "<ST.5.20.40><T>ships<T>crew<T>cargo<L>";
       if (line % 40 == 2) text += "<T>12<T>340<T>1200 t<L>";
-      if (line % 40 == 3) text += "<BX>+----------+<L>! Vega  IV !<L>+----------+<BC><L>";
+      if (line % 40 == 3) text += "<BX>+----------+<L>! Vega  4  !<L>+----------+<BC><L>";
       if (line % 40 == 4) text += "<E><U>Orders<UC><C><L>";
     }
     const size_t lineStart = text.size();

@@ -9,12 +9,17 @@
 #include <unistd.h>
 
 #include <QString>
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "platform/Errors.h"
+#include "reading/ArchiveMembers.h"
 #include "reading/ReportDecoder.h"
 #include "reading/ReportSource.h"
 #include "reading/TextFile.h"
@@ -22,8 +27,18 @@
 namespace {
 
 // The header block as it stands and a decoded part: a transliteration is at most a few bytes
-// longer than the character it stands for.
-size_t TextLimit(size_t inputSize) { return 4096 + 8 * inputSize; }
+// longer than the character it stands for. A member of an archive, the input or a message's
+// attachment, may unpack to its bound.
+size_t Unpacked = 0;
+size_t TextLimit(size_t inputSize) { return 4096 + 8 * std::max(inputSize, Unpacked); }
+
+bool MayHoldArchive(std::string_view input) {
+  if (StartsAsArchive(input)) return true;
+  constexpr std::string_view Field = "content-type";
+  return std::search(input.begin(), input.end(), Field.begin(), Field.end(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         }) != input.end();
+}
 
 void CheckText(const DecodedReport& report, size_t inputSize) {
   if (!report.File) return;  // a message without a plain-text part
@@ -59,8 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int fd = ::memfd_create("report", MFD_CLOEXEC);
   if (fd < 0) std::abort();
   if (::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
-  ReadAs(fd, ReportEncoding::Auto, size);
-  ReadAs(fd, ReportEncoding::Utf8, size);
+  Unpacked = MayHoldArchive(std::string_view(reinterpret_cast<const char*>(data), size))
+                 ? ArchiveLimits::MemberBytes
+                 : 0;
+  try {
+    ReadAs(fd, ReportEncoding::Auto, size);
+    ReadAs(fd, ReportEncoding::Utf8, size);
+  } catch (const EInOutError&) {
+    // A refusal in the user's words, such as an archive whose one member is encrypted.
+  }
   ::close(fd);
   return 0;
 }

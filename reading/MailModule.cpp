@@ -15,10 +15,6 @@
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& path, const std::string& reason, int error) {
-  throw EInOutError("The mail module " + path + " cannot be loaded: " + reason, error);
-}
-
 // The running program's own folder, as the loader takes $ORIGIN; empty when it cannot be told.
 std::string ProgramFolder() {
   char path[PATH_MAX];
@@ -71,8 +67,14 @@ std::vector<std::string> MailModuleFolders() {
   return folders;
 }
 
-const MailModule& OpenMailModule(const std::string& folder) {
-  const std::string path = folder + "/" + MailModuleFile;
+const void* OpenReadingModule(const ReadingModuleName& name, const std::string& folder,
+                              uint32_t version, uint32_t size) {
+  const std::string path = folder + "/" + name.File;
+  const auto refuse = [&](const std::string& reason, int error) {
+    throw EInOutError(
+        std::string("The ") + name.Kind + " module " + path + " cannot be loaded: " + reason,
+        error);
+  };
   // Never unloaded: GMime keeps its types and caches registered for the life of the process.
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
@@ -80,31 +82,49 @@ const MailModule& OpenMailModule(const std::string& folder) {
     std::string_view reason = error ? error : "unknown error";
     // The loader's text starts with the path, which the message names already.
     if (reason.starts_with(path + ": ")) reason.remove_prefix(path.size() + 2);
-    Refuse(path, std::string(reason), ENOENT);
+    refuse(std::string(reason), ENOENT);
   }
-  const auto entry = reinterpret_cast<MailModuleEntryFunction*>(dlsym(handle, MailModuleEntry));
+  using Entry = const void*();
+  const auto entry = reinterpret_cast<Entry*>(dlsym(handle, name.Entry));
   if (!entry) {
     dlclose(handle);
-    Refuse(path, std::string("it has no ") + MailModuleEntry, ELIBBAD);
+    refuse(std::string("it has no ") + name.Entry, ELIBBAD);
   }
-  const MailModule* module = entry();
-  if (!module || module->Version != MailModuleVersion || module->Size != sizeof(MailModule)) {
+  // Every table starts with its version and its size.
+  const auto* table = static_cast<const uint32_t*>(entry());
+  if (!table || table[0] != version || table[1] != size) {
     dlclose(handle);
-    Refuse(path, "it was built for another version of the program", ELIBBAD);
+    refuse("it was built for another version of the program", ELIBBAD);
   }
-  return *module;
+  return table;
+}
+
+const void* FindReadingModule(const ReadingModuleName& name, uint32_t version, uint32_t size) {
+  const std::vector<std::string> folders = MailModuleFolders();
+  for (const std::string& folder : folders)
+    if (::access((folder + "/" + name.File).c_str(), F_OK) == 0)
+      return OpenReadingModule(name, folder, version, size);
+  if (folders.empty())
+    throw EInOutError(std::string("The ") + name.Kind + " module " + name.File +
+                          " cannot be loaded: the program names no folder to find it in",
+                      ENOENT);
+  // Let the loader tell why, in its own words.
+  return OpenReadingModule(name, folders.front(), version, size);
+}
+
+namespace {
+
+constexpr ReadingModuleName MailModuleName{"mail", MailModuleFile, MailModuleEntry};
+
+}  // namespace
+
+const MailModule& OpenMailModule(const std::string& folder) {
+  return *static_cast<const MailModule*>(
+      OpenReadingModule(MailModuleName, folder, MailModuleVersion, sizeof(MailModule)));
 }
 
 const MailModule& Mail() {
-  static const MailModule& module = []() -> const MailModule& {
-    const std::vector<std::string> folders = MailModuleFolders();
-    for (const std::string& folder : folders)
-      if (::access((folder + "/" + MailModuleFile).c_str(), F_OK) == 0)
-        return OpenMailModule(folder);
-    if (folders.empty())
-      Refuse(MailModuleFile, "the program names no folder to find it in", ENOENT);
-    // Let the loader tell why, in its own words.
-    return OpenMailModule(folders.front());
-  }();
+  static const MailModule& module = *static_cast<const MailModule*>(
+      FindReadingModule(MailModuleName, MailModuleVersion, sizeof(MailModule)));
   return module;
 }

@@ -40,6 +40,11 @@ using MailBlockReader = std::function<bool(std::string_view& block)>;
 // A text/plain part, its transfer encoding undone, and its charset parameter (null without one);
 // returns false to stop at this part.
 using MailPartVisitor = std::function<bool(std::string_view text, const char* charset)>;
+// Any other part that is no multipart nor message: its file name (null without one) and its
+// bytes, the transfer encoding undone, read block by block for as long as the visitor wants them
+// (an archive is told by its first bytes).
+using MailAttachmentVisitor =
+    std::function<void(const char* fileName, const MailBlockReader& bytes)>;
 
 // The module's one entry point returns this table. A module built from other sources than the
 // programs' own is refused: Version changes whenever a member's meaning does, Size with its layout.
@@ -61,7 +66,8 @@ struct MailModule {
   // in `enclosed`, and `digest` tells whether the multipart is a multipart/digest.
   bool (*ReadMessage)(int fd, std::string_view held, std::string_view fields,
                       const MailByteRanges& body, const MailPartVisitor& part,
-                      std::vector<std::string>& enclosed, bool& digest);
+                      const MailAttachmentVisitor& attachment, std::vector<std::string>& enclosed,
+                      bool& digest);
   // The summary of a header block (its listed fields and the empty line after them).
   MailSummary (*SummaryOfHeader)(std::string_view header);
   // The messages of a mailbox's text, in order.
@@ -71,7 +77,7 @@ struct MailModule {
   std::string (*HeaderText)(std::string_view value);
 };
 
-inline constexpr uint32_t MailModuleVersion = 2;
+inline constexpr uint32_t MailModuleVersion = 3;
 inline constexpr const char* MailModuleFile = "zazovuvivi-mail.so";
 inline constexpr const char* MailModuleEntry = "zazovuvivi_mail_module";
 using MailModuleEntryFunction = const MailModule*();
@@ -80,6 +86,18 @@ using MailModuleEntryFunction = const MailModule*();
 // sets to the build tree's copy and installing to the program's private library folder. Never the
 // current folder nor one the user's environment names.
 std::vector<std::string> MailModuleFolders();
+
+// How a module of the reading step is found and named in refusals.
+struct ReadingModuleName {
+  const char* Kind;  // "mail"
+  const char* File;
+  const char* Entry;
+};
+// The module in `folder`, loaded, its entry point called and its table (which starts with its
+// version and size, as uint32_t) checked; FindReadingModule looks in MailModuleFolders().
+const void* OpenReadingModule(const ReadingModuleName& name, const std::string& folder,
+                              uint32_t version, uint32_t size);
+const void* FindReadingModule(const ReadingModuleName& name, uint32_t version, uint32_t size);
 
 // The module in `folder`, loaded and checked. Raises EInOutError, whose text names the file and
 // why, when it cannot be loaded or is not the one these programs were built with.

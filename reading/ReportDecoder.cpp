@@ -18,6 +18,7 @@
 
 #include "platform/Errors.h"
 #include "platform/ReportCharacters.h"
+#include "reading/ArchiveMembers.h"
 #include "reading/MailModule.h"
 #include "reading/MarkerLine.h"
 #include "reading/TextFile.h"
@@ -231,14 +232,6 @@ bool StartsWithUtf16Mark(TTextFile& file) {
   return start == Utf16LeMark || start == Utf16BeMark;
 }
 
-std::string ReadAll(TTextFile& file) {
-  file.Reset();
-  std::string bytes;
-  std::string_view block;
-  while (file.ReadBlock(block)) bytes.append(block);
-  return bytes;
-}
-
 class Converter {
  public:
   Converter(const char* to, const char* from) : Cd(::iconv_open(to, from)) {}
@@ -280,6 +273,51 @@ class Converter {
     return out;
   }
 
+  // The same for a file from byte `from` on, into `out`, a block at a time: bytes at a block's end
+  // that may start a character wait for the next block, so the text converts as it would whole.
+  template <typename Skip>
+  void ConvertFile(TTextFile& file, size_t from, TTextFile& out, Skip skip) {
+    // Longer than any character of any source: what the stand-in rules look at.
+    constexpr size_t Lookahead = 8;
+    std::string pending;
+    std::string converted;
+    std::string_view block;
+    file.Reset();
+    for (bool more = true; more;) {
+      more = file.ReadBlock(block);
+      if (!more) block = {};
+      const size_t dropped = std::min(from, block.size());
+      from -= dropped;
+      pending.append(block.substr(dropped));
+      converted.resize(pending.size() + pending.size() / 2 + 16);
+      size_t used = 0;
+      char* in = pending.data();
+      size_t left = pending.size();
+      while (left > 0) {
+        char* put = converted.data() + used;
+        size_t room = converted.size() - used;
+        const size_t done = ::iconv(Cd, &in, &left, &put, &room);
+        const int error = errno;
+        used = static_cast<size_t>(put - converted.data());
+        if (done != static_cast<size_t>(-1)) break;
+        if (error == E2BIG) {
+          converted.resize(converted.size() + converted.size() / 2 + 16);
+          continue;
+        }
+        if (more && (error == EINVAL || left < Lookahead)) break;
+        const auto [length, standIn] = skip(std::string_view(in, left));
+        if (used == converted.size()) converted.resize(converted.size() + 16);
+        converted[used++] = standIn;
+        const size_t skipped = std::min(left, std::max<size_t>(1, length));
+        in += skipped;
+        left -= skipped;
+      }
+      out.AddText(std::string_view(converted.data(), used));
+      pending.erase(0, pending.size() - left);
+    }
+    out.Reset();
+  }
+
  private:
   iconv_t Cd;
 };
@@ -293,25 +331,73 @@ std::string_view UpToEndMark(std::string_view text) { return text.substr(0, text
 // UTF-8 as report text: a character code page 1252 has as its byte, any other carried as itself
 // (platform/ReportCharacters.h); a byte that fits no character is "?", or, for a text with a few
 // strays, that byte as code page 1252 reads it.
+// Of UTF-8 text without its byte-order mark or end mark, appends the report text to `out`. With
+// `more` to come, a character the text cuts is left for it: the bytes used.
+size_t AppendReportText(std::string_view text, bool strays, bool more, std::string& out) {
+  size_t used = 0;
+  while (used < text.size()) {
+    const size_t ascii = FirstHighByte(text.substr(used));
+    out.append(text.substr(used, ascii));
+    used += ascii;
+    if (used == text.size()) break;
+    const std::string_view rest = text.substr(used);
+    const gunichar c = g_utf8_get_char_validated(rest.data(), static_cast<gssize>(rest.size()));
+    if (c == CutCharacter && more) break;
+    if (c == NoCharacter || c == CutCharacter) {
+      out += strays ? rest.front() : '?';
+      ++used;
+      continue;
+    }
+    AppendCharacter(out, c);
+    used += static_cast<size_t>(g_utf8_skip[static_cast<unsigned char>(rest.front())]);
+  }
+  return used;
+}
+
 std::string Utf8ToReportText(std::string_view text, bool strays = false) {
   if (text.starts_with(Utf8Mark)) text.remove_prefix(Utf8Mark.size());
   text = UpToEndMark(text);
   std::string out;
   out.reserve(text.size() + text.size() / 4);
-  while (!text.empty()) {
-    const size_t ascii = FirstHighByte(text);
-    out.append(text.substr(0, ascii));
-    text.remove_prefix(ascii);
-    if (text.empty()) break;
-    const gunichar c = g_utf8_get_char_validated(text.data(), static_cast<gssize>(text.size()));
-    if (c == NoCharacter || c == CutCharacter) {
-      out += strays ? text.front() : '?';
-      text.remove_prefix(1);
-      continue;
+  AppendReportText(text, strays, false, out);
+  return out;
+}
+
+// Utf8ToReportText for a whole file, a block at a time, into an unnamed one beyond
+// TTextFile::HeldBytes.
+std::unique_ptr<TTextFile> Utf8FileToReportText(TTextFile& file, bool strays = false) {
+  std::string start;
+  std::string_view block;
+  file.Reset();
+  while (start.size() < Utf8Mark.size() && file.ReadBlock(block))
+    start.append(block.substr(0, Utf8Mark.size() - start.size()));
+  size_t from = start == Utf8Mark ? Utf8Mark.size() : 0;
+  std::unique_ptr<TTextFile> out = TTextFile::Made(true);
+  out->SetLabel(file.Label());
+  std::string pending;  // the start of a character the last block cut
+  std::string converted;
+  file.Reset();
+  for (bool more = true; more;) {
+    more = file.ReadBlock(block);
+    if (!more) block = {};
+    const size_t dropped = std::min(from, block.size());
+    from -= dropped;
+    block.remove_prefix(dropped);
+    if (const size_t end = block.find('\x1A'); end != std::string_view::npos) {
+      block = block.substr(0, end);
+      more = false;
     }
-    AppendCharacter(out, c);
-    text.remove_prefix(static_cast<size_t>(g_utf8_skip[static_cast<unsigned char>(text.front())]));
+    converted.clear();
+    std::string_view text = block;
+    if (!pending.empty()) {
+      pending.append(block);
+      text = pending;
+    }
+    const size_t used = AppendReportText(text, strays, more, converted);
+    out->AddText(converted);
+    pending.assign(text.substr(used));
   }
+  out->Reset();
   return out;
 }
 
@@ -322,13 +408,18 @@ std::string PlainToReportText(std::string_view text) {
 }
 
 // UTF-16 with its byte-order mark as UTF-8, with "?" for what is no character (an unpaired
-// surrogate, a last odd byte).
-std::string Utf16ToUtf8(std::string_view text) {
-  const bool little = text.starts_with(Utf16LeMark);
-  text.remove_prefix(2);
-  Converter converter("UTF-8", little ? "UTF-16LE" : "UTF-16BE");
+// surrogate, a last odd byte); into an unnamed file beyond TTextFile::HeldBytes.
+std::unique_ptr<TTextFile> Utf16FileToUtf8(TTextFile& file) {
+  std::string start;
+  std::string_view block;
+  file.Reset();
+  while (start.size() < 2 && file.ReadBlock(block)) start.append(block.substr(0, 2 - start.size()));
+  Converter converter("UTF-8", start == Utf16LeMark ? "UTF-16LE" : "UTF-16BE");
   if (!converter.Ok()) RaiseIoError(errno);
-  return converter.Convert(text, [](std::string_view) { return StandIn{2, '?'}; });
+  std::unique_ptr<TTextFile> out = TTextFile::Made();
+  out->SetLabel(file.Label());
+  converter.ConvertFile(file, 2, *out, [](std::string_view) { return StandIn{2, '?'}; });
+  return out;
 }
 
 bool NamedIn(const char* charset, std::initializer_list<const char*> names) {
@@ -354,20 +445,36 @@ bool HoldsMarkerLine(std::string_view text) {
   return false;
 }
 
-// The message's own header block, up to and with its first empty line, as it stands.
-std::string ReadHeaderBlock(TTextFile& file) {
-  std::string header;
-  size_t lineStart = 0;
+// The message's own header block, up to and with its first empty line, as it stands: where it
+// ends, and of it no more than a header of any mail program comes near, so that a file of header
+// lines alone is never held whole.
+struct HeaderBlock {
+  static constexpr size_t Kept = 16 * 1024 * 1024;
+  std::string Text;
+  size_t End = 0;
+};
+
+HeaderBlock ReadHeaderBlock(TTextFile& file) {
+  HeaderBlock header;
   file.Reset();
+  bool lineHasText = false;  // other than carriage returns
   std::string_view block;
   while (file.ReadBlock(block)) {
-    header.append(block);
-    for (size_t lineFeed; (lineFeed = header.find('\n', lineStart)) != std::string::npos;
-         lineStart = lineFeed + 1) {
-      if (header.find_first_not_of('\r', lineStart) == lineFeed) {
-        header.resize(lineFeed + 1);
-        return header;
-      }
+    for (size_t at = 0; at < block.size();) {
+      const auto* found =
+          static_cast<const char*>(std::memchr(block.data() + at, '\n', block.size() - at));
+      const size_t lineFeed = found ? static_cast<size_t>(found - block.data()) : block.size();
+      if (block.substr(at, lineFeed - at).find_first_not_of('\r') != std::string_view::npos)
+        lineHasText = true;
+      const size_t used = found ? lineFeed + 1 - at : lineFeed - at;
+      if (header.Text.size() < HeaderBlock::Kept)
+        header.Text.append(
+            block.substr(at, std::min(used, HeaderBlock::Kept - header.Text.size())));
+      header.End += used;
+      at += used;
+      if (!found) break;
+      if (!lineHasText) return header;
+      lineHasText = false;
     }
   }
   return header;
@@ -405,11 +512,11 @@ DecodedReport Decoded(std::unique_ptr<TTextFile> text) {
 // Null when GMime finds no message in the file after all.
 std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
   const MailModule& mail = Mail();
-  const std::string header = ReadHeaderBlock(file);
-  const std::string fields = MimeFieldsOf(header);
+  const HeaderBlock header = ReadHeaderBlock(file);
+  const std::string fields = MimeFieldsOf(header.Text);
   file.Reset();
   const MailByteRanges body =
-      mail.BodyRanges(fields, header.size(), file.Size(),
+      mail.BodyRanges(fields, header.End, file.Size(),
                       [&file](std::string_view& block) { return file.ReadBlock(block); });
   const std::string* held = file.HeldText();
   const int fd = held ? -1 : ::dup(file.Descriptor());
@@ -433,14 +540,35 @@ std::optional<DecodedReport> DecodeMessage(TTextFile& file) {
         if (!first) first = std::move(text);
         return true;
       },
+      [&](const char* fileName, const MailBlockReader& bytes) {
+        if (chosen) return;
+        std::unique_ptr<TTextFile> copy = TTextFile::Made();
+        std::string start;
+        size_t size = 0;
+        std::string_view block;
+        while (bytes(block)) {
+          if (start.size() < 16) {
+            start.append(block.substr(0, 16 - start.size()));
+            if (start.size() >= 16 && !StartsAsArchive(start)) return;
+          }
+          size += block.size();
+          if (size > TTextFile::LargestReport) return;
+          copy->AddText(block);
+        }
+        if (!StartsAsArchive(start)) return;
+        copy->Reset();
+        decoded.Archives.emplace_back(fileName ? fileName : "", std::move(copy));
+      },
       decoded.Enclosed, decoded.Digest);
   if (!parsed) return std::nullopt;
+  // A report in the text is read as before, whatever is attached.
+  if (chosen) decoded.Archives.clear();
   if (!chosen) chosen = std::move(first);
   if (!chosen) return decoded;
-  if (const size_t end = header.find('\x1A'); end != std::string::npos)
-    chosen = header.substr(0, end);
+  if (const size_t end = header.Text.find('\x1A'); end != std::string::npos)
+    chosen = header.Text.substr(0, end);
   else
-    chosen->insert(0, header);
+    chosen->insert(0, header.Text);
   decoded.File = TTextFile::FromBytes(*chosen, true);
   decoded.Message = true;
   return decoded;
@@ -537,19 +665,16 @@ DecodedReport DecodeLabelled(std::unique_ptr<TTextFile> file, ReportEncoding enc
     case ReportEncoding::Cp1252:
       return Decoded(std::move(file));
     case ReportEncoding::Utf8:
-      return Decoded(TTextFile::FromBytes(Utf8ToReportText(ReadAll(*file)), true));
+      return Decoded(Utf8FileToReportText(*file));
     case ReportEncoding::Auto:
       break;
   }
-  if (StartsWithUtf16Mark(*file))
-    return DecodeReport(TTextFile::FromBytes(Utf16ToUtf8(ReadAll(*file))), encoding);
+  if (StartsWithUtf16Mark(*file)) return DecodeReport(Utf16FileToUtf8(*file), encoding);
   const Survey survey = SurveyFile(*file);
   if (survey.Message) {
     if (std::optional<DecodedReport> message = DecodeMessage(*file)) return std::move(*message);
   }
-  if (survey.Text.Utf8)
-    return Decoded(
-        TTextFile::FromBytes(Utf8ToReportText(ReadAll(*file), survey.Text.Strays), true));
+  if (survey.Text.Utf8) return Decoded(Utf8FileToReportText(*file, survey.Text.Strays));
   file->Reset();
   return Decoded(std::move(file));
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TTextFile;
@@ -27,6 +28,9 @@ struct DecodedReport {
   // would be, and whether they are a multipart/digest's.
   std::vector<std::string> Enclosed;
   bool Digest = false;
+  // The archives a message carries as attachments, with their file names (empty without one);
+  // only when none of its text/plain parts holds a marker line.
+  std::vector<std::pair<std::string, std::unique_ptr<TTextFile>>> Archives;
   // File is a message's: it begins with the message's own header block and its empty line.
   bool Message = false;
 };

@@ -168,12 +168,16 @@ bool HoldsReport(const DecodedReport& report) {
 }
 
 // mboxrd: a body line that starts with ">From ", after any number of ">", lost one ">" when it was
-// saved.
-void UndoFromQuoting(std::string& text) {
+// saved. With `continued`, the text starts inside a line, whose start was seen already.
+void UndoFromQuoting(std::string& text, bool continued = false) {
   size_t lineStart = 0;
   std::string out;
   bool changed = false;
   size_t copied = 0;
+  if (continued) {
+    const size_t lineFeed = text.find('\n');
+    lineStart = lineFeed == std::string::npos ? text.size() : lineFeed + 1;
+  }
   while (lineStart < text.size()) {
     size_t at = lineStart;
     while (at < text.size() && text[at] == '>') ++at;
@@ -203,16 +207,17 @@ bool OnlyDigits(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), IsDigit);
 }
 
-// Bytes [begin, end) of a file, or as many of them as it has.
-std::string BytesAt(int fd, size_t begin, size_t end) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) RaiseIoError(errno);
-  end = std::min(end, static_cast<size_t>(st.st_size));
-  std::string bytes(end - std::min(begin, end), '\0');
+// Bytes [begin, end) of a file, or as many of them as it has; the file's reading stays where it
+// is.
+std::string BytesAt(const TTextFile& file, size_t begin, size_t end) {
+  end = std::min(end, file.Size());
+  begin = std::min(begin, end);
+  if (const std::string* held = file.HeldText()) return held->substr(begin, end - begin);
+  std::string bytes(end - begin, '\0');
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t got =
-        ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(begin + done));
+    const ssize_t got = ::pread(file.Descriptor(), bytes.data() + done, bytes.size() - done,
+                                static_cast<off_t>(begin + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) RaiseIoError(errno);
     if (got == 0) break;
@@ -220,6 +225,16 @@ std::string BytesAt(int fd, size_t begin, size_t end) {
   }
   bytes.resize(done);
   return bytes;
+}
+
+// Where a mailbox's message ends: the empty line before the next "From " line is the mailbox's,
+// not the message's.
+size_t WithoutSeparator(const TTextFile& file, size_t begin, size_t end) {
+  const std::string last = BytesAt(file, end - std::min<size_t>(end - begin, 4), end);
+  const std::string_view tail = last;
+  if (tail.ends_with("\r\n\r\n") || tail.ends_with("\n\r\n")) return end - 2;
+  if (tail.ends_with("\n\n")) return end - 1;
+  return end;
 }
 
 // A header field's first line: a name of printable characters but the colon, then a colon.
@@ -274,11 +289,19 @@ bool NumberBefore(std::string_view a, std::string_view b) {
   return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
+EInOutError EncryptedMember(const std::string& member, const QString& archive) {
+  return EInOutError(QStringLiteral("%1 in %2 is encrypted.")
+                         .arg(QString::fromUtf8(member), archive)
+                         .toStdString(),
+                     EACCES);
+}
+
 }  // namespace
 
 ReportSource::ReportSource(std::unique_ptr<TTextFile> file, ReportEncoding encoding)
     : File(std::move(file)), Encoding(encoding), Label(File->Label()) {
   if (Encoding != ReportEncoding::Auto) return;
+  if (OpenArchive()) return;
   LineReader lines(*File);
   std::string first;
   std::string second;
@@ -295,12 +318,78 @@ ReportSource::ReportSource(std::unique_ptr<TTextFile> file, ReportEncoding encod
     if (count.ends_with('\r')) count.remove_suffix(1);
     if (OnlyDigits(count) && count.size() <= 12) {
       File = TTextFile::FromBytes(
-          BytesAt(File->Descriptor(), firstEnd, firstEnd + std::stoull(std::string(count))));
+          BytesAt(*File, firstEnd, firstEnd + std::stoull(std::string(count))));
       File->SetLabel(Label);
       return;
     }
   }
   File->Reset();
+}
+
+bool ReportSource::OpenArchive() {
+  std::string start;
+  std::string_view block;
+  File->Reset();
+  while (start.size() < 16 && File->ReadBlock(block))
+    start.append(block.substr(0, 16 - start.size()));
+  File->Reset();
+  if (!StartsAsArchive(start)) return false;
+  ArchiveContents contents = ReadArchiveMembers(*File, std::string());
+  if (contents.Single) {
+    // Read as the file inside would be, a mailbox or a message too.
+    File = contents.Members.front().Text->Reader();
+    File->SetLabel(Label);
+    return false;
+  }
+  if (contents.Members.empty()) {
+    if (!contents.Encrypted.empty()) throw EncryptedMember(contents.Encrypted, Label);
+    // Nothing in it can be read: refused by its bytes, as before.
+    return false;
+  }
+  Members = true;
+  Summarised = true;
+  Mailbox = AddMembers(contents.Members, true, Places, Summaries);
+  if (!Mailbox) AddMembers(contents.Members, false, Places, Summaries);
+  for (size_t i = 0; i < Summaries.size(); ++i) Summaries[i].Number = static_cast<int>(i + 1);
+  return true;
+}
+
+bool ReportSource::AddMembers(std::vector<ArchiveMember>& members, bool onlyReports,
+                              std::vector<Place>& places, std::vector<MessageSummary>& summaries) {
+  std::vector<size_t> reports;
+  std::vector<size_t> others;
+  for (size_t i = 0; i < members.size(); ++i) {
+    std::unique_ptr<TTextFile> text = members[i].Text->Reader();
+    text->SetLabel(Label);
+    (HoldsReport(DecodeReport(std::move(text), ReportEncoding::Auto)) ? reports : others)
+        .push_back(i);
+  }
+  if (onlyReports && reports.empty()) return false;
+  const auto add = [&](size_t i, bool report) {
+    Place place;
+    place.Member = members[i].Text;
+    places.push_back(std::move(place));
+    MessageSummary summary;
+    summary.Subject = QString::fromUtf8(members[i].Name);
+    summary.HoldsReport = report;
+    summaries.push_back(std::move(summary));
+  };
+  for (const size_t i : reports) add(i, true);
+  for (const size_t i : others) add(i, false);
+  return !reports.empty() || !others.empty();
+}
+
+bool ReportSource::AddAttached(DecodedReport& decoded, std::vector<Place>& places,
+                               std::vector<MessageSummary>& summaries, std::string* encrypted) {
+  if (decoded.Archives.empty() || HoldsReport(decoded)) return false;
+  std::vector<ArchiveMember> members;
+  for (auto& [name, archive] : decoded.Archives) {
+    ArchiveContents contents = ReadArchiveMembers(*archive, name);
+    if (encrypted && encrypted->empty()) *encrypted = contents.Encrypted;
+    for (ArchiveMember& member : contents.Members) members.push_back(std::move(member));
+  }
+  decoded.Archives.clear();
+  return AddMembers(members, true, places, summaries);
 }
 
 ReportSource::ReportSource(const QString& folder, ReportEncoding encoding)
@@ -399,9 +488,7 @@ void ReportSource::FindMessages() {
       marks.back().Deleted = fields.Deleted;
     }
   }
-  struct stat st {};
-  if (::fstat(File->Descriptor(), &st) != 0) RaiseIoError(errno);
-  Summarise(marks, copy, static_cast<size_t>(st.st_size), false);
+  Summarise(marks, copy, File->Size(), false);
 }
 
 void ReportSource::Summarise(const std::vector<Mark>& marks, const std::string& fields,
@@ -438,23 +525,64 @@ void ReportSource::Summarise(const std::vector<Mark>& marks, const std::string& 
   }
 }
 
-std::string ReportSource::MessageBytes(const Place& place) const {
-  if (place.Held) return *place.Held;
+std::unique_ptr<TTextFile> ReportSource::MessageText(const Place& place) const {
+  if (place.Held) return Text(*place.Held, place);
   if (!place.Path.isEmpty()) {
-    TTextFile file(place.Path);
+    auto file = std::make_unique<TTextFile>(place.Path);
+    if (file->Size() > TTextFile::HeldBytes) return file;
     std::string bytes;
     std::string_view block;
-    while (file.ReadBlock(block)) bytes.append(block);
-    return bytes;
+    while (file->ReadBlock(block)) bytes.append(block);
+    return Text(bytes, place);
   }
-  std::string bytes = BytesAt(File->Descriptor(), place.Begin, place.End);
-  // The empty line before the next "From " line is the mailbox's, not the message's.
-  if (bytes.ends_with("\r\n\r\n") || bytes.ends_with("\n\r\n"))
-    bytes.resize(bytes.size() - 2);
-  else if (bytes.ends_with("\n\n"))
-    bytes.pop_back();
-  UndoFromQuoting(bytes);
-  return bytes;
+  const size_t end = std::min(place.End, File->Size());
+  const size_t begin = std::min(place.Begin, end);
+  if (end - begin <= TTextFile::HeldBytes) {
+    std::string bytes = BytesAt(*File, begin, end);
+    // The empty line before the next "From " line is the mailbox's, not the message's.
+    if (bytes.ends_with("\r\n\r\n") || bytes.ends_with("\n\r\n"))
+      bytes.resize(bytes.size() - 2);
+    else if (bytes.ends_with("\n\n"))
+      bytes.pop_back();
+    UndoFromQuoting(bytes);
+    return Text(bytes, place);
+  }
+  // A large message is copied a block at a time, never held whole: whole lines at once, and of
+  // a line longer than a block (which no report has) its start alone is looked at.
+  constexpr size_t Block = 256 * 1024;
+  std::unique_ptr<TTextFile> text = TTextFile::Made();
+  text->SetLabel(Label);
+  const size_t stop = WithoutSeparator(*File, begin, end);
+  std::string carried;
+  bool continued = false;
+  for (size_t at = begin; at < stop;) {
+    const std::string bytes = BytesAt(*File, at, std::min(stop, at + Block));
+    if (bytes.empty()) break;
+    at += bytes.size();
+    carried += bytes;
+    const size_t lastFeed = carried.rfind('\n');
+    const bool whole = at >= stop;
+    if (!whole && lastFeed == std::string::npos && carried.size() < TTextFile::LongestLine)
+      continue;
+    std::string done;
+    if (whole || lastFeed == std::string::npos) {
+      done = std::move(carried);
+      carried.clear();
+    } else {
+      done = carried.substr(0, lastFeed + 1);
+      carried.erase(0, lastFeed + 1);
+    }
+    const bool endsLine = done.ends_with('\n');
+    UndoFromQuoting(done, continued);
+    continued = !endsLine;
+    text->AddText(done);
+  }
+  if (!carried.empty()) {
+    UndoFromQuoting(carried, continued);
+    text->AddText(carried);
+  }
+  text->Reset();
+  return text;
 }
 
 std::unique_ptr<TTextFile> ReportSource::Text(std::string_view bytes, const Place& place) const {
@@ -465,7 +593,12 @@ std::unique_ptr<TTextFile> ReportSource::Text(std::string_view bytes, const Plac
 
 DecodedReport ReportSource::Decode(int number) {
   const Place& place = Places[size_t(number - 1)];
-  DecodedReport report = DecodeReport(Text(MessageBytes(place), place), Encoding);
+  if (place.Member) {
+    std::unique_ptr<TTextFile> text = place.Member->Reader();
+    text->SetLabel(Label);
+    return DecodeReport(std::move(text), Encoding);
+  }
+  DecodedReport report = DecodeReport(MessageText(place), Encoding);
   // A message of a mailbox has its header, MIME or not.
   report.Message = report.File != nullptr;
   return report;
@@ -506,14 +639,16 @@ const std::vector<MessageSummary>& ReportSource::Messages() {
     std::vector<Place> places;
     std::vector<MessageSummary> summaries;
     for (size_t i = 0; i < Places.size(); ++i) {
-      const std::string bytes = MessageBytes(Places[i]);
+      std::unique_ptr<TTextFile> text = MessageText(Places[i]);
+      const std::string* held = text->HeldText();
       const std::optional<bool> plain =
-          Encoding == ReportEncoding::Auto ? PlainTextHoldsMarkerLine(bytes) : std::nullopt;
+          Encoding == ReportEncoding::Auto && held ? PlainTextHoldsMarkerLine(*held) : std::nullopt;
       if (plain) {
         Summaries[i].HoldsReport = *plain;
       } else {
-        const DecodedReport decoded = DecodeReport(Text(bytes, Places[i]), Encoding);
+        DecodedReport decoded = DecodeReport(std::move(text), Encoding);
         if (AddEnclosed(decoded, places, summaries)) continue;
+        if (AddAttached(decoded, places, summaries)) continue;
         Summaries[i].HoldsReport = HoldsReport(decoded);
       }
       places.push_back(std::move(Places[i]));
@@ -540,6 +675,14 @@ const std::vector<MessageSummary>& ReportSource::Messages() {
     for (size_t i = 0; i < Summaries.size(); ++i) Summaries[i].Number = static_cast<int>(i + 1);
     return Summaries;
   }
+  std::string encrypted;
+  if (AddAttached(*Single, Places, Summaries, &encrypted)) {
+    Mailbox = true;
+    Single.reset();
+    for (size_t i = 0; i < Summaries.size(); ++i) Summaries[i].Number = static_cast<int>(i + 1);
+    return Summaries;
+  }
+  if (!encrypted.empty() && !HoldsReport(*Single)) throw EncryptedMember(encrypted, Label);
   Single->Enclosed.clear();
   MessageSummary summary;
   summary.Number = 1;
@@ -555,7 +698,7 @@ bool ReportSource::IsMailbox() {
 
 const std::vector<MessageSummary>& ReportSource::Listing() {
   Messages();
-  if (Mailbox || Listed) return Summaries;
+  if (Mailbox || Members || Listed) return Summaries;
   Listed = true;
   const MessageSummary header = SummaryOfHeader(SingleHeader);
   MessageSummary& summary = Summaries.front();
@@ -573,7 +716,7 @@ std::optional<int> ReportSource::LastReport() {
 }
 
 DecodedReport ReportSource::Read(int number) {
-  if (IsMailbox()) {
+  if (IsMailbox() || Members) {
     if (number < 1 || size_t(number) > Places.size())
       throw Exception("No message " + std::to_string(number));
     return Decode(number);

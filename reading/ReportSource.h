@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reading/ArchiveMembers.h"
 #include "reading/ReportDecoder.h"
 
 class TTextFile;
@@ -25,7 +26,11 @@ struct MessageSummary {
 
 // A report file opened for reading: a single report or message, a mailbox of several messages
 // (a file whose first line is "From ", a sender and a date, as mail programs write mailbox
-// files), or a mail folder. A file that is not a mailbox is its one message. Messages are found by
+// files), a mail folder, or an archive (ArchiveMembers). A file that is not a mailbox is its one
+// message. A compressed file is read as the file inside. The text members of an archive are its
+// messages, named by their paths, those that hold a report first; when none does, the archive is
+// no mailbox and its first text member is what is read. A message without a report that carries
+// archives whose members hold one stands for those members. Messages are found by
 // GMime's mailbox parsing, the ">From " quoting of body lines is undone, and each message is read
 // from its own header on, as a file of its own would be.
 class ReportSource {
@@ -67,6 +72,7 @@ class ReportSource {
     size_t End = 0;
     QString Path;
     std::shared_ptr<const std::string> Held;
+    std::shared_ptr<TTextFile> Member;  // of an archive
   };
   // A message found, before GMime has read its header: where its bytes are, and where its
   // listed fields are in the text given to GMime.
@@ -84,7 +90,8 @@ class ReportSource {
   // in the order they were sent.
   void Summarise(const std::vector<Mark>& marks, const std::string& fields,
                  std::optional<size_t> mailboxSize, bool byDate);
-  std::string MessageBytes(const Place& place) const;
+  // A message's text, ">From " quoting undone; in an unnamed file when it is large.
+  std::unique_ptr<TTextFile> MessageText(const Place& place) const;
   DecodedReport Decode(int number);
   // A message's bytes as text, refused in its file's name.
   std::unique_ptr<TTextFile> Text(std::string_view bytes, const Place& place) const;
@@ -93,10 +100,20 @@ class ReportSource {
   // the message stands for itself.
   bool AddEnclosed(const DecodedReport& decoded, std::vector<Place>& places,
                    std::vector<MessageSummary>& summaries);
+  // Opens the file as an archive when it starts as one; true when its members are the messages.
+  bool OpenArchive();
+  // The text members of an archive, those that hold a report first, appended to `places` and
+  // `summaries`; with `onlyReports`, none unless one holds a report. False when none are.
+  bool AddMembers(std::vector<ArchiveMember>& members, bool onlyReports, std::vector<Place>& places,
+                  std::vector<MessageSummary>& summaries);
+  // A message's archives' members, when its own text holds no report and theirs do.
+  bool AddAttached(DecodedReport& decoded, std::vector<Place>& places,
+                   std::vector<MessageSummary>& summaries, std::string* encrypted = nullptr);
 
   std::unique_ptr<TTextFile> File;  // null for a mail folder
   ReportEncoding Encoding;
   bool Mailbox = false;
+  bool Members = false;  // an archive's members, summarised once it was opened
   QString Label;
   std::vector<Place> Places;  // a mailbox's messages
   std::vector<MessageSummary> Summaries;

@@ -144,21 +144,58 @@ std::unique_ptr<TTextFile> TTextFile::OpenStandardInput() {
 }
 
 std::unique_ptr<TTextFile> TTextFile::FromBytes(std::string_view bytes, bool carriesCharacters) {
-  // A mailbox's messages are each made into text at least once: a file of their own would cost
-  // more system calls than reading them does.
-  if (bytes.size() <= HeldBytes) {
-    std::unique_ptr<TTextFile> file(new TTextFile);
-    file->Carrying = carriesCharacters;
-    file->Held = true;
-    file->Memory.assign(bytes);
-    file->Reset();
-    return file;
-  }
-  std::unique_ptr<TTextFile> file = Unnamed();
-  file->Carrying = carriesCharacters;
-  file->Append(bytes.data(), bytes.size());
+  std::unique_ptr<TTextFile> file = Made(carriesCharacters);
+  file->AddText(bytes);
   file->Reset();
   return file;
+}
+
+std::unique_ptr<TTextFile> TTextFile::Made(bool carriesCharacters) {
+  // A mailbox's messages are each made into text at least once: a file of their own would cost
+  // more system calls than reading them does.
+  std::unique_ptr<TTextFile> file(new TTextFile);
+  file->Carrying = carriesCharacters;
+  file->Held = true;
+  file->Reset();
+  return file;
+}
+
+void TTextFile::AddText(std::string_view bytes) {
+  if (Held && Memory.size() + bytes.size() > HeldBytes) {
+    std::unique_ptr<TTextFile> spilled = Unnamed();
+    spilled->Shown = Shown;
+    spilled->Append(Memory.data(), Memory.size());
+    std::string().swap(Memory);
+    Held = false;
+    Fd = std::exchange(spilled->Fd, -1);
+    Buffer = std::move(spilled->Buffer);
+    Data = Buffer.get();
+    Pos = Len = 0;
+  }
+  if (Held) {
+    Memory.append(bytes);
+    Data = Memory.data();
+    Len = Memory.size();
+    return;
+  }
+  Append(bytes.data(), bytes.size());
+}
+
+std::unique_ptr<TTextFile> TTextFile::Reader() const {
+  std::unique_ptr<TTextFile> reader(new TTextFile);
+  reader->Shown = Shown;
+  reader->Carrying = Carrying;
+  if (Held) {
+    reader->Held = true;
+    reader->Memory = Memory;
+  } else {
+    reader->Fd = ::fcntl(Fd, F_DUPFD_CLOEXEC, 0);
+    if (reader->Fd < 0) RaiseIoError(errno);
+    reader->Buffer = std::make_unique<char[]>(BlockSize);
+    reader->Data = reader->Buffer.get();
+  }
+  reader->Reset();
+  return reader;
 }
 
 void TTextFile::Open() {

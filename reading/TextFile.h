@@ -27,6 +27,13 @@ class TTextFile {
   static std::unique_ptr<TTextFile> FromBytes(std::string_view bytes,
                                               bool carriesCharacters = false);
   static constexpr size_t HeldBytes = 8 * 1024 * 1024;
+  // The same made piece by piece, so that a large text is never held whole: AddText, then Reset
+  // before reading. It moves into an unnamed temporary file once it passes HeldBytes.
+  static std::unique_ptr<TTextFile> Made(bool carriesCharacters = false);
+  void AddText(std::string_view bytes);
+  // Another reader of the same text, with a reading position of its own where the text is held,
+  // and for a file the same open file: the two must not be read at once.
+  std::unique_ptr<TTextFile> Reader() const;
   ~TTextFile();
 
   TTextFile(const TTextFile&) = delete;

@@ -40,7 +40,8 @@ struct TOpenDialog {
   QString FileName = QStringLiteral("*");
   // The forms that print first; mailboxes often have no extension at all.
   QString Filter = QStringLiteral(
-      "Reports: plain text, e-mail, mailboxes|*.txt;*.eml;*.mbox;*.mbx|All files|*.*");
+      "Reports: plain text, e-mail, mailboxes|"
+      "*.txt;*.eml;*.emlx;*.mbox;*.mbx;*.zip;*.gz;*.bz2;*.xz|All files|*.*");
   // A player's reports are somewhere under their home folder.
   QString InitialDir = QDir::homePath();
   bool Execute(QWidget* parent);

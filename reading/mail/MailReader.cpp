@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The module's side of MailModule: messages, mailboxes and charset names through GMime.
 #include <algorithm>
+#include <string>
 
 #include "reading/MailModule.h"
 #include "reading/mail/MessageLimits.h"
@@ -50,8 +51,32 @@ void EnclosedMessages(GMimeMessage* message, std::vector<std::string>& enclosed,
   }
 }
 
+// A part's content, its transfer encoding undone, handed over block by block.
+void VisitAttachment(GMimeObject* part, GMimeDataWrapper* content,
+                     const MailAttachmentVisitor& visit) {
+  GMimeStream* raw = content ? g_mime_data_wrapper_get_stream(content) : nullptr;
+  if (!raw) return;
+  g_mime_stream_reset(raw);
+  const GObjectPtr<GMimeStream> decoded(g_mime_stream_filter_new(raw));
+  const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
+  if (encoding == GMIME_CONTENT_ENCODING_BASE64 ||
+      encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE ||
+      encoding == GMIME_CONTENT_ENCODING_UUENCODE) {
+    const GObjectPtr<GMimeFilter> decoder(g_mime_filter_basic_new(encoding, FALSE));
+    g_mime_stream_filter_add(GMIME_STREAM_FILTER(decoded.get()), decoder.get());
+  }
+  std::string buffer(64 * 1024, '\0');
+  visit(g_mime_part_get_filename(GMIME_PART(part)), [&](std::string_view& block) {
+    const gssize got = g_mime_stream_read(decoded.get(), buffer.data(), buffer.size());
+    if (got <= 0) return false;
+    block = std::string_view(buffer.data(), static_cast<size_t>(got));
+    return true;
+  });
+}
+
 bool ReadMessage(int fd, std::string_view held, std::string_view fields, const MailByteRanges& body,
-                 const MailPartVisitor& visit, std::vector<std::string>& enclosed, bool& digest) {
+                 const MailPartVisitor& visit, const MailAttachmentVisitor& attachment,
+                 std::vector<std::string>& enclosed, bool& digest) {
   InitMime();
   const GObjectPtr<GMimeStream> whole(
       fd >= 0 ? g_mime_stream_fs_new(fd)
@@ -75,8 +100,11 @@ bool ReadMessage(int fd, std::string_view held, std::string_view fields, const M
     GMimeObject* part = g_mime_part_iter_get_current(parts);
     if (!GMIME_IS_PART(part)) continue;
     GMimeContentType* type = g_mime_object_get_content_type(part);
-    if (!type || !g_mime_content_type_is_type(type, "text", "plain")) continue;
     GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(part));
+    if (!type || !g_mime_content_type_is_type(type, "text", "plain")) {
+      VisitAttachment(part, content, attachment);
+      continue;
+    }
     std::string_view text;
     const GObjectPtr<GMimeStream> decoded(g_mime_stream_mem_new());
     if (content) {

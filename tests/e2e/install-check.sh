@@ -102,7 +102,7 @@ desktop=$share/applications/zazovuvivi.desktop
 if [ -f "$desktop" ]; then
   desktop-file-validate "$desktop" | grep -v ': hint: ' | grep . && fail "desktop-file-validate: $desktop"
   grep -qx 'Exec=zazovuvivi %f' "$desktop" || fail "the desktop entry does not start zazovuvivi with a file"
-  grep -qx 'MimeType=text/plain;message/rfc822;' "$desktop" ||
+  grep -qx 'MimeType=text/plain;message/rfc822;application/mbox;' "$desktop" ||
     fail "the desktop entry does not offer to open text files and saved messages"
   grep -qx 'Icon=zazovuvivi' "$desktop" || fail "the desktop entry does not name the zazovuvivi icon"
   grep -q '^Categories=.*Office;.*Printing;' "$desktop" || fail "the desktop entry is not in Office and Printing"

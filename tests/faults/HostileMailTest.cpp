@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "tests/faults/FaultSupport.h"
+#include "tests/reading/ArchiveFixtures.h"
 #include "tests/support/RendererRun.h"
 
 namespace {
@@ -39,6 +41,36 @@ constexpr size_t Nine = 9 * 1024 * 1024;
 TEST(HostileMail, StaysWithinItsMemory) {
   if (zvfault::SanitizerBuild())
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+  // Archives made by zip: five members that each inflate to 70 MB, more than all members may
+  // together, then the report, which is passed over with them; and 1,000 members before it.
+  QTemporaryDir packing;
+  const QDir packed(packing.path());
+  ASSERT_TRUE(zvtest::GzipBomb(packing.path()));
+  QStringList bombs;
+  for (int i = 1; i <= 5; ++i) {
+    bombs << QStringLiteral("lines%1.gz").arg(i);
+    ASSERT_TRUE(
+        QFile::copy(packed.filePath(QStringLiteral("lines.gz")), packed.filePath(bombs.back())));
+  }
+  ASSERT_TRUE(packed.mkdir(QStringLiteral("many")));
+  QStringList many;
+  for (int i = 1000; i < 2000; ++i) {
+    many << QStringLiteral("many/%1.txt").arg(i);
+    QFile member(packed.filePath(many.back()));
+    ASSERT_TRUE(member.open(QIODevice::WriteOnly));
+    member.write("hello\n");
+  }
+  QFile turn(packed.filePath(QStringLiteral("turn.txt")));
+  ASSERT_TRUE(turn.open(QIODevice::WriteOnly));
+  // Long enough to be packed, so that its marker line stands nowhere in the archive's own bytes.
+  turn.write(("<STARTREP>Turn 9<L>\n" + zvfault::Repeat("Nothing happened.<L>\n", 4096)).c_str());
+  turn.close();
+  ASSERT_TRUE(zvtest::Pack(packing.path(), QStringLiteral("zip"),
+                           QStringList{QStringLiteral("-q"), QStringLiteral("bomb.zip")}
+                               << bombs << QStringLiteral("turn.txt")));
+  ASSERT_TRUE(zvtest::Pack(packing.path(), QStringLiteral("zip"),
+                           QStringList{QStringLiteral("-q"), QStringLiteral("many.zip")}
+                               << many << QStringLiteral("turn.txt")));
   const struct {
     const char* Name;
     std::string Bytes;
@@ -85,6 +117,12 @@ TEST(HostileMail, StaysWithinItsMemory) {
        1, "No message in this mailbox holds a game report."},
       {"one line of 17 MB", "<STARTREP>Turn 9<L>" + std::string(17 * 1024 * 1024, 'a') + "\n", 1,
        "has a line longer than 16 MB; a game report never has."},
+      // Nothing of it is left to read but its own bytes.
+      {"a zip bomb", zvtest::FileBytes(packed.filePath(QStringLiteral("bomb.zip"))), 1,
+       "is not a text file."},
+      // The 1,001st member, the report, is passed over; the others hold no marker line.
+      {"an archive of 1,001 members",
+       zvtest::FileBytes(packed.filePath(QStringLiteral("many.zip"))), 1, "appears to be corrupt"},
   };
   QTemporaryDir dir;
   for (const auto& c : cases) {

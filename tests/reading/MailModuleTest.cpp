@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Errors.h"
+#include "reading/ArchiveModule.h"
 #include "reading/MailModule.h"
 #include "reading/ReportSource.h"
 #include "reading/TextFile.h"
@@ -52,6 +53,23 @@ TEST(MailModule, IsLoadedByTheFirstMessageAndNotBefore) {
   ReadAsTheProgramsDo("quoted-printable.eml");
   EXPECT_TRUE(Loaded(module));
   EXPECT_TRUE(Loaded("libgmime-3.0.so.0"));
+}
+
+// The archive module and libarchive come only with an archive, not with any other file.
+TEST(ArchiveModule, IsLoadedByTheFirstArchiveAndNotBefore) {
+  const std::vector<std::string> folders = MailModuleFolders();
+  ASSERT_FALSE(folders.empty());
+  const std::string module = folders.front() + "/" + ArchiveModuleFile;
+  ASSERT_EQ(::access(module.c_str(), R_OK), 0) << module;
+  for (const char* other : {"cp1252.txt", "utf16le.txt", "attachments-only.eml", "mailbox.mbox"}) {
+    SCOPED_TRACE(other);
+    ReadAsTheProgramsDo(other);
+    EXPECT_FALSE(Loaded(module));
+    EXPECT_FALSE(Loaded("libarchive.so.13"));
+  }
+  ReadAsTheProgramsDo("forms/turns.zip");
+  EXPECT_TRUE(Loaded(module));
+  EXPECT_TRUE(Loaded("libarchive.so.13"));
 }
 
 // A module that cannot serve is refused as an unreadable file is, naming the file and why.

@@ -95,6 +95,13 @@ std::optional<Lines> Decode(const std::string& bytes, ReportEncoding encoding) {
 
 const std::string Mime = "MIME-Version: 1.0\r\n";
 
+std::string Repeated(const std::string& piece, size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 // How a file is told apart, and messages that are broken: each gives what can be decoded, or is
 // refused (no lines).
 TEST_F(MailReports, DecodingRulesAndBrokenMessages) {
@@ -177,6 +184,14 @@ TEST_F(MailReports, DecodingRulesAndBrokenMessages) {
       {"NUL in a header", ReportEncoding::Auto,
        string("Subject: a\0b\r\n", 14) + Mime + "\r\n<STARTREP>x",
        Lines{string("Subject: a\0b", 12), "MIME-Version: 1.0", "", "<STARTREP>x"}},
+      // Text is converted a block of 256 KB at a time, and beyond 8 MB into a file.
+      {"utf-8 characters cut by the blocks' ends", ReportEncoding::Auto,
+       "a" + Repeated("\xc3\xa9", 300000), Lines{"a" + string(300000, '\xe9')}},
+      {"utf-16 pairs cut between their halves", ReportEncoding::Auto,
+       "\xff\xfe" + string("a\0b\0", 4) + Repeated("\x3d\xd8\x00\xde", 100000),
+       Lines{"ab" + string(100000, '?')}},
+      {"utf-8 longer than what is held", ReportEncoding::Utf8, Repeated("\xe2\x82\xac\n", 5000000),
+       Lines(5000000, "\x80")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -225,6 +240,19 @@ TEST_F(MailReports, BrokenMailboxesAndUtf16ReadWhatTheyCan) {
        string("\xfe\xff\0<\0S\0T\0A\0R\0T\0R\0E\0P\0>\xd8\x00\0b", 26),
        {true},
        Lines{"<STARTREP>?b"}},
+      // Copied out a block at a time: quoting is undone at every line's start, blocks' ends too.
+      {"a message larger than what is held",
+       from + "Subject: t\n\n<STARTREP>x\n" + Repeated(">From y\n>>From z\n", 600000) + "\n" +
+           from + "Subject: chat\n\nhi\n",
+       {true, false},
+       [] {
+         Lines lines{"Subject: t", "", "<STARTREP>x"};
+         for (int i = 0; i < 600000; ++i) {
+           lines.push_back("From y");
+           lines.push_back(">From z");
+         }
+         return lines;
+       }()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

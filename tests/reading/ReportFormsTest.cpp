@@ -9,8 +9,10 @@
 #include <QTemporaryDir>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ArchiveFixtures.h"
 #include "ReportTestSupport.h"
 #include "RunFixture.h"
 #include "platform/Errors.h"
@@ -94,10 +96,24 @@ TEST_F(ReportForms, ReadAsTheirCodePage1252Twins) {
       // Without the property list after the message, which would print after the report.
       {"forms/turn.emlx", false, {turn4}},
       {"forms/emlx-renamed.txt", false, {turn4}},
+      // The message's own text holds no report; the zip it carries does.
+      {"forms/zip-attachment.eml", true, {{"turn4.txt", "cp1252.txt"}}},
+      // Reports first, each group in the archive's order; the picture is no text member.
+      {"forms/turns.zip",
+       true,
+       {{"turn3.txt", "turn3-cp1252.txt"}, {"turn4.txt", "cp1252.txt"}, {"notes.txt", nullptr}}},
+      // The file inside, header and all, a mailbox too.
+      {"forms/turn.txt.gz", false, {turn4}},
+      {"forms/mailbox.mbox.gz", true, {turn3, {"Re: Turn 3", nullptr}, turn4}},
+      // The member that claims 70 MB and the one that inflates to it are passed over.
+      {"bomb.zip", true, {{"turn.txt", "cp1252.txt"}}},
   };
+  QTemporaryDir made;
+  const QString bomb = zvtest::ZipBomb(made.path(), Fixture("cp1252.txt"));
+  ASSERT_FALSE(bomb.isEmpty());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    const QString path = Fixture(c.Name);
+    const QString path = std::string_view(c.Name) == "bomb.zip" ? bomb : Fixture(c.Name);
     const std::unique_ptr<ReportSource> source = Open(path);
     EXPECT_EQ(source->IsMailbox(), c.Mailbox);
     const std::vector<MessageSummary>& listed = source->Listing();
@@ -117,6 +133,36 @@ TEST_F(ReportForms, ReadAsTheirCodePage1252Twins) {
     ASSERT_TRUE(last);
     EXPECT_TRUE(zvtest::SameLines(DrawnFrom(path), DrawnFrom(Fixture(last))));
   }
+}
+
+// An archive with no report to offer is refused as a report without one is, or, when its report
+// is encrypted, in words that say so.
+TEST_F(ReportForms, ArchivesWithoutAReportAreRefused) {
+  const struct {
+    const char* Name;
+    RunEnd End;
+    QString Message;
+  } cases[] = {
+      {"forms/plain.zip", RunEnd::ReportRefused,
+       QStringLiteral("I'm sorry but the file you have selected appears to be corrupt.  Please "
+                      "contact your GM to get a new copy of the item.")},
+      {"forms/encrypted.zip", RunEnd::ReportUnreadable,
+       QStringLiteral("turn4.txt in %1 is encrypted.").arg(Fixture("forms/encrypted.zip"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    zvtest::ScriptedRun run;
+    run.FileName = Fixture(c.Name);
+    const RunResult result = Process(run);
+    EXPECT_EQ(result.End, c.End);
+    EXPECT_EQ(result.Message, c.Message);
+  }
+  // Each text member is still listed by its name.
+  const std::unique_ptr<ReportSource> plain = Open(Fixture("forms/plain.zip"));
+  EXPECT_FALSE(plain->IsMailbox());
+  QStringList names;
+  for (const MessageSummary& m : plain->Listing()) names << m.Subject;
+  EXPECT_EQ(names, (QStringList{"readme.txt", "notes.txt"}));
 }
 
 // A Maildir message without a Date field stands where its file's time puts it.

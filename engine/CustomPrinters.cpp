@@ -53,25 +53,6 @@ long double RoundHalfEven(long double value) {
   return std::fmod(below, 2.0L) == 0 ? below : below + 1;
 }
 
-char BoxDrawingChar(char c) {
-  switch (c) {
-    case '!':
-      return '|';
-    case '+':
-    case '3':
-    case '7':
-    case 'F':
-    case 'I':
-    case 'J':
-    case 'K':
-    case 'L':
-    case 'T':
-      return '+';
-    default:
-      return c;
-  }
-}
-
 void NewLineFor(EngineState& s, const char* cause);
 void NewPageFor(EngineState& s, const char* cause);
 
@@ -567,6 +548,25 @@ void MoveToNextTabStop() {
   if (onPage) s.PenX = s.TabStops[s.TabStopIndex];
   if (s.Observer)
     s.Observer->TabStopTaken({s.TabStopIndex, s.TabStopCount, fromX, s.PenX, set, onPage});
+}
+
+char BoxDrawingChar(char c) {
+  switch (c) {
+    case '!':
+      return '|';
+    case '+':
+    case '3':
+    case '7':
+    case 'F':
+    case 'I':
+    case 'J':
+    case 'K':
+    case 'L':
+    case 'T':
+      return '+';
+    default:
+      return c;
+  }
 }
 
 }  // namespace CustomPrinters

@@ -10,6 +10,9 @@
 // the printer's printable area (origin top-left, y downwards).
 namespace CustomPrinters {
 
+// What a character of the box-drawing mode prints as: the lines and corners of a box.
+char BoxDrawingChar(char c);
+
 // What the status shows between pages; a page's own status adds its number.
 inline constexpr const char* RestingStatusText = "Printing Page";
 

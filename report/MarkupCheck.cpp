@@ -70,25 +70,6 @@ bool IsWordCharacter(char c) {
   return IsAsciiAlnum(c) || (u >= 0xC0 && u != 0xD7 && u != 0xF7);
 }
 
-// What box drawing turns a character into: the engine's own map.
-char BoxDrawn(char c) {
-  switch (c) {
-    case '!':
-      return '|';
-    case '3':
-    case '7':
-    case 'F':
-    case 'I':
-    case 'J':
-    case 'K':
-    case 'L':
-    case 'T':
-      return '+';
-    default:
-      return c;
-  }
-}
-
 }  // namespace
 
 const FindingKind* FindFindingKind(std::string_view name) {
@@ -495,7 +476,7 @@ void TMarkupCheck::CheckBoxLetters(const Run& run) {
   QStringList changed;
   for (size_t i = 0; i < word.size(); ++i) {
     const char c = word[i];
-    if (BoxDrawn(c) == c) continue;
+    if (CustomPrinters::BoxDrawingChar(c) == c) continue;
     const bool inWord =
         (i > 0 && IsAsciiAlnum(word[i - 1])) || (i + 1 < word.size() && IsAsciiAlnum(word[i + 1]));
     const QString letter = Letters(word.substr(i, 1));
@@ -503,7 +484,7 @@ void TMarkupCheck::CheckBoxLetters(const Run& run) {
   }
   if (changed.isEmpty()) return;
   std::string drawn(word);
-  for (char& c : drawn) c = BoxDrawn(c);
+  for (char& c : drawn) c = CustomPrinters::BoxDrawingChar(c);
   const QString last = changed.takeLast();
   const QString named = changed.isEmpty()
                             ? last + QStringLiteral(" is drawn as a line")

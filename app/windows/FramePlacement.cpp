@@ -13,6 +13,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -127,16 +129,41 @@ class MaximiseUndoer : public QObject {
   QWidget* Window;
 };
 
+// Calls what it is given once, when the window has first been shown and its frame is known.
+class ShownOnce : public QObject {
+ public:
+  ShownOnce(QWidget* window, std::function<void()> then)
+      : QObject(window), Window(window), Then(std::move(then)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == Window && event->type() == QEvent::Show) {
+      Window->removeEventFilter(this);
+      QTimer::singleShot(0, Window, Then);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* Window;
+  std::function<void()> Then;
+};
+
 }  // namespace
 
 void KeepSize(QWidget* window, QSize size) {
-  if (PlatformChoice::WindowsPlaceable()) {
-    window->setFixedSize(size);
-    return;
-  }
-  window->setMinimumSize(size);
-  window->resize(size);
-  UndoMaximise(window);
+  window->setFixedSize(size);
+  if (PlatformChoice::WindowsPlaceable()) return;
+  // Fixed, a tiling compositor floats the window at its size. Where the toolkit draws the title
+  // bar itself (frame margins of its own once shown), its maximise button is there whatever the
+  // window asks: then the size is only the least, and a maximise is undone.
+  window->installEventFilter(new ShownOnce(window, [window, size] {
+    const QWindow* handle = window->windowHandle();
+    if (!handle || handle->frameMargins().isNull()) return;
+    window->setMinimumSize(size);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    UndoMaximise(window);
+  }));
 }
 
 void UndoMaximise(QWidget* window) { window->installEventFilter(new MaximiseUndoer(window)); }

@@ -33,10 +33,9 @@ bool TitleBarReachable(const QWidget* window, QPoint topLeft);
 // made transient for it, so that it opens over the main window rather than anywhere.
 void KeepOver(QWidget* window, QWidget* mainWindow);
 
-// A window of one size. Where the window system places windows its size is fixed. On a Wayland
-// compositor a title bar may offer maximise whatever the window asks, and a fixed size would make
-// the maximise a protocol error that ends the program: there the size is only the window's least,
-// and a maximise is undone.
+// A window of one size. Where the toolkit draws the title bar itself on a Wayland compositor, that
+// bar offers maximise whatever the window asks, and a fixed size would make the maximise a protocol
+// error that ends the program: there the size is only the window's least, and a maximise is undone.
 void KeepSize(QWidget* window, QSize size);
 // A maximise or a full screen of the window is undone once the window system has had it.
 void UndoMaximise(QWidget* window);

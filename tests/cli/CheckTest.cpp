@@ -11,30 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/OutputLines.h"
 #include "tests/support/RendererRun.h"
 #include "tests/support/ReportFile.h"
 
 namespace {
 
+using zvtest::Expected;
+using zvtest::Lines;
+
 using Result = zvtest::RendererResult;
 using zvtest::RenderInProcess;
 
-using Lines = std::vector<std::string>;
-
-Lines ErrLines(const Result& result) {
-  Lines lines;
-  for (const QByteArray& line : result.Err.split('\n')) lines.push_back(line.toStdString());
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
-
-// "F" at the start of an expected line stands for the report's path.
-Lines Expected(const Lines& lines, const QString& path) {
-  Lines out;
-  for (const std::string& line : lines)
-    out.push_back(line.starts_with('F') ? path.toStdString() + line.substr(1) : line);
-  return out;
-}
+Lines ErrLines(const Result& result) { return zvtest::SplitLines(result.Err); }
 
 // One message of a mailbox, sent on the given day of March (10 to 31).
 std::string Message(int day, const std::string& body) {

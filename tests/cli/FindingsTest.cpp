@@ -11,7 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/OutputLines.h"
+
 namespace {
+
+using zvtest::Expected;
+using zvtest::Lines;
+using zvtest::SplitLines;
 
 struct Result {
   int ExitCode = -1;
@@ -26,23 +32,6 @@ Result Render(const QStringList& arguments) {
   process.closeWriteChannel();
   process.waitForFinished(120000);
   return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-using Lines = std::vector<std::string>;
-
-Lines SplitLines(const QByteArray& bytes) {
-  Lines lines;
-  for (const QByteArray& line : bytes.split('\n')) lines.push_back(line.toStdString());
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
-
-// "F" at the start of an expected line stands for the report's path.
-Lines Expected(const Lines& lines, const QString& path) {
-  Lines out;
-  for (const std::string& line : lines)
-    out.push_back(line.starts_with('F') ? path.toStdString() + line.substr(1) : line);
-  return out;
 }
 
 class Findings : public ::testing::Test {

@@ -885,8 +885,9 @@ case_hidpi_preview() {
   read -r x y w h < <(atspi where Pages) || die "the preview's page area is not in the tree"
   import -window root "$shot" 2>/dev/null
   # Inside the area's frame, which is no part of the grey around the page.
+  # The pages scroll on, so their scroll bar at the right is no part of the page either.
   convert "$shot" -crop "$((2 * w))x$((2 * h))+$((2 * x))+$((2 * y))" +repage -shave 8x8 +repage \
-    "$ARTIFACTS/area.png"
+    -gravity East -chop 48x0 +repage "$ARTIFACTS/area.png"
   page=$(convert "$ARTIFACTS/area.png" -fuzz 3% -format '%@' info:)
   read -r pw ph px py <<<"$(sed 's/[x+]/ /g' <<<"$page")"
   note "page area ${w}x$h at $x,$y (units); the page ${pw}x$ph at $px,$py (pixels) in it"

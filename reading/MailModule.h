@@ -80,7 +80,9 @@ struct MailModule {
 inline constexpr uint32_t MailModuleVersion = 3;
 inline constexpr const char* MailModuleFile = "zazovuvivi-mail.so";
 inline constexpr const char* MailModuleEntry = "zazovuvivi_mail_module";
-using MailModuleEntryFunction = const MailModule*();
+// The entry returns the table, whose first two members say what it is: the loader, shared by
+// every module, calls it through this one type.
+using MailModuleEntryFunction = const void*();
 
 // The folders the programs look in for the module, in order: their own run path, which the build
 // sets to the build tree's copy and installing to the program's private library folder. Never the

@@ -81,6 +81,6 @@ constexpr ArchiveModule Table{ArchiveModuleVersion, sizeof(ArchiveModule), ReadA
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const ArchiveModule* zazovuvivi_archive_module() {
+extern "C" __attribute__((visibility("default"))) const void* zazovuvivi_archive_module() {
   return &Table;
 }

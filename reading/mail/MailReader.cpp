@@ -184,6 +184,6 @@ constexpr MailModule Table{
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const MailModule* zazovuvivi_mail_module() {
+extern "C" __attribute__((visibility("default"))) const void* zazovuvivi_mail_module() {
   return &Table;
 }

@@ -16,7 +16,7 @@ constexpr MailModule Table{MailModuleVersion + 1,
                            nullptr};
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const MailModule* zazovuvivi_mail_module() {
+extern "C" __attribute__((visibility("default"))) const void* zazovuvivi_mail_module() {
   return &Table;
 }
 #else

@@ -45,6 +45,9 @@ fi
 
 # The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
+  # The asan test preset turns off LeakSanitizer's tracking of dynamic TLS
+  # (intercept_tls_get_addr=0): on Debian 12 its tracer crashes at exit once a module with TLS
+  # has been loaded in the process, as the mail and archive modules are by in-process runs.
   env -u BUILD_TYPE BUILD_DIR=build-asan PRESET=asan scripts/setup.sh -DZAZOVUVIVI_WERROR=ON
   ctest --preset asan -j"$(nproc)"
 fi

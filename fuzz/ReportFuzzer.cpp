@@ -102,7 +102,10 @@ void CheckPlaces(const TMarkupCheck& check, const std::string& report) {
         finding.Line <= int(lines.size()) ? lines[size_t(finding.Line - 1)] : std::string_view();
     const bool onALine = finding.Line <= int(lines.size()) && finding.Column >= 1 &&
                          finding.Column <= int(CharacterCount(line));
-    if (!onALine || (finding.Column != 1 &&
+    // A finding about one character stands at that character; the others at a line's start or at
+    // a command's open delimiter.
+    const bool ofACharacter = finding.Name == "no-glyph" || finding.Name == "pound-sign";
+    if (!onALine || (!ofACharacter && finding.Column != 1 &&
                      line[FirstCharacters(line, size_t(finding.Column - 1)).size()] != open)) {
       std::fprintf(stderr, "finding out of place: %s\n",
                    finding.Format(QStringLiteral("report")).toLocal8Bit().constData());

@@ -30,6 +30,26 @@ inline size_t CarriedLength(std::string_view text, size_t at) {
   return length + 1;
 }
 
+// Whether text[at] is one of a carried character's UTF-8 bytes.
+inline bool InsideCarried(std::string_view text, size_t at) {
+  for (size_t back = 1; back <= 4 && back <= at; ++back) {
+    const char before = text[at - back];
+    if (before == CharacterMark) return CarriedLength(text, at - back) > back;
+    if (uint8_t(before) < 0x80) return false;
+  }
+  return false;
+}
+
+// Where what stands in text from `from` on, outside every carried character. A delimiter of the
+// code page's upper half may equal one of a carried character's bytes (a Cyrillic letter's UTF-8
+// holds the byte of "»"); one that begins below 0x80 never stands inside one.
+inline size_t FindOutsideCarried(std::string_view text, std::string_view what, size_t from = 0) {
+  size_t at = text.find(what, from);
+  if (what.empty() || uint8_t(what.front()) < 0x80) return at;
+  while (at != std::string_view::npos && InsideCarried(text, at)) at = text.find(what, at + 1);
+  return at;
+}
+
 // What the canvas's metrics give the mark: more than any page is wide, with room to add to it.
 inline constexpr int32_t CarriedMarkAdvance = int32_t(1) << 29;
 

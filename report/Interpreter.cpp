@@ -74,7 +74,7 @@ void TCommandInterpreter::ApplyCommandPageBreakRule() {
 }
 
 std::string_view TCommandInterpreter::PrintLeadingText(std::string_view text) {
-  const size_t open = text.find(OpenDelimiter);
+  const size_t open = FindOutsideCarried(text, OpenDelimiter);
   if (open == std::string_view::npos) {
     ApplyTextPageBreakRule();
     if (PrintingEnabled) CustomPrinters::PrintText(text);
@@ -101,7 +101,7 @@ std::string_view TCommandInterpreter::ProcessCommands(std::string_view text) {
       if (Observer) Observer->CommandJoined(JoinedText, CommandCarry.size());
     }
     const size_t close =
-        CloseDelimiter.empty() ? std::string_view::npos : work.find(CloseDelimiter);
+        CloseDelimiter.empty() ? std::string_view::npos : FindOutsideCarried(work, CloseDelimiter);
     if (close == std::string_view::npos) {
       if (Observer) Observer->CommandHeld(work);
       // Still open after a second line end, the held text is cut to the length of the line just
@@ -153,8 +153,8 @@ size_t TCommandInterpreter::FindCommand(std::string_view segment, size_t fromRow
                                         size_t skipAt, size_t skipSize) const {
   for (size_t row = fromRow; row < CommandTable.size(); ++row) {
     const std::string& pattern = CommandTable[row].first;
-    for (size_t found = segment.find(pattern); found != std::string_view::npos;
-         found = segment.find(pattern, found + 1)) {
+    for (size_t found = FindOutsideCarried(segment, pattern); found != std::string_view::npos;
+         found = FindOutsideCarried(segment, pattern, found + 1)) {
       if (found >= skipAt && found + pattern.size() <= skipAt + skipSize) continue;
       at = found;
       return row;
@@ -172,8 +172,9 @@ void TCommandInterpreter::ObserveCommand(std::string_view segment, size_t row, s
     choice.Carried = carried;
     // Every pattern begins with the open delimiter, so a segment with no other one holds no
     // other command: most segments, which need no second search.
-    const bool otherOpen = segment.find(OpenDelimiter) != at ||
-                           segment.find(OpenDelimiter, at + 1) != std::string_view::npos;
+    const bool otherOpen =
+        FindOutsideCarried(segment, OpenDelimiter) != at ||
+        FindOutsideCarried(segment, OpenDelimiter, at + 1) != std::string_view::npos;
     size_t other = 0;
     for (size_t next = otherOpen ? FindCommand(segment, row + 1, other, at, carried.size())
                                  : CommandTable.size();
@@ -198,8 +199,8 @@ void TCommandInterpreter::ObserveCommand(std::string_view segment, size_t row, s
 
 void TCommandInterpreter::CarryOutCommand(std::string_view segment) {
   using namespace CustomPrinters;
-  if (segment.find(PageBreakPatterns[0]) == std::string_view::npos &&
-      segment.find(PageBreakPatterns[1]) == std::string_view::npos)
+  if (FindOutsideCarried(segment, PageBreakPatterns[0]) == std::string_view::npos &&
+      FindOutsideCarried(segment, PageBreakPatterns[1]) == std::string_view::npos)
     ApplyCommandPageBreakRule();
 
   size_t at = 0;
@@ -268,7 +269,7 @@ void TCommandInterpreter::CarryOutCommand(std::string_view segment) {
 
 std::string_view TCommandInterpreter::UpToClose(std::string_view text) const {
   if (CloseDelimiter.empty()) return text;
-  return text.substr(0, text.find(CloseDelimiter));
+  return text.substr(0, FindOutsideCarried(text, CloseDelimiter));
 }
 
 void TCommandInterpreter::DoAdvanceCommand(std::string_view segment) {

@@ -14,22 +14,17 @@
 
 #include "tests/reading/ArchiveFixtures.h"
 
+#include "tests/support/RendererRun.h"
+
 namespace {
 
-struct Result {
-  int ExitCode = -1;
-  QByteArray Out;
-  QByteArray Err;
-};
+using Result = zvtest::RendererResult;
 
+// The renderer as a player's shell runs it; a crash is no exit status at all.
 Result Render(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(RENDERER), arguments);
-  if (!process.waitForStarted()) return {};
-  process.closeWriteChannel();
-  process.waitForFinished(120000);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardOutput(), process.readAllStandardError()};
+  Result result = zvtest::Render(arguments);
+  if (result.Status != QProcess::NormalExit) result.ExitCode = -1;
+  return result;
 }
 
 QString Fixture(const char* name) {

@@ -23,12 +23,7 @@ using zvtest::SplitLines;
 
 using Result = zvtest::RendererResult;
 
-// The renderer as a player's shell runs it; a crash is no exit status at all.
-Result Render(const QStringList& arguments) {
-  Result result = zvtest::Render(arguments);
-  if (result.Status != QProcess::NormalExit) result.ExitCode = -1;
-  return result;
-}
+Result Render(const QStringList& arguments) { return zvtest::RenderExited(arguments); }
 
 class Findings : public ::testing::Test {
  protected:

@@ -20,12 +20,7 @@ namespace {
 
 using Result = zvtest::RendererResult;
 
-// The renderer as a player's shell runs it; a crash is no exit status at all.
-Result Render(const QStringList& arguments) {
-  Result result = zvtest::Render(arguments);
-  if (result.Status != QProcess::NormalExit) result.ExitCode = -1;
-  return result;
-}
+Result Render(const QStringList& arguments) { return zvtest::RenderExited(arguments); }
 
 QString Fixture(const char* name) {
   return QStringLiteral(MAIL_FIXTURES "/") + QString::fromLatin1(name);

@@ -15,12 +15,7 @@ namespace {
 
 using Result = zvtest::RendererResult;
 
-// The renderer as a player's shell runs it; a crash is no exit status at all.
-Result Render(const QStringList& arguments) {
-  Result result = zvtest::Render(arguments);
-  if (result.Status != QProcess::NormalExit) result.ExitCode = -1;
-  return result;
-}
+Result Render(const QStringList& arguments) { return zvtest::RenderExited(arguments); }
 
 // The trace's drawing: without the job and font lines.
 QByteArray Drawn(const QByteArray& trace) {

@@ -30,6 +30,13 @@ RendererResult Render(
 // place; returns only if it could not be started.
 void ExecRenderer(const QStringList& arguments);
 
+// Render, where a crash counts as no exit status at all (-1), for cases that read only the status.
+inline RendererResult RenderExited(const QStringList& arguments) {
+  RendererResult result = Render(arguments);
+  if (result.Status != QProcess::NormalExit) result.ExitCode = -1;
+  return result;
+}
+
 // The renderer's job in this process, as its main runs it: input as standard input, standard
 // output and error into pipes of their own for the while. Every stream, the locale, the
 // application's name and Qt's message handler are as they were afterwards.
